@@ -1,0 +1,168 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/math_types.h"
+
+class Scene;
+
+enum class Space { World = 0, Self = 1 };
+
+// An object of the scene: name, active flag, layer, tag, transform and components.
+// Nodes are owned by their scene; references to them are plain pointers.
+class SceneNode {
+public:
+    SceneNode(const SceneNode&) = delete;
+    SceneNode& operator=(const SceneNode&) = delete;
+    ~SceneNode();
+
+    Scene& scene() const { return *_scene; }
+    const std::string& name() const { return _name; }
+    void setName(std::string name) { _name = std::move(name); }
+
+    bool activeSelf() const { return _activeSelf; }
+    bool activeInHierarchy() const { return _activeInHierarchy; }
+    void setActive(bool active);
+    // Template nodes never tick and take part in nothing; they are cloned with Scene::instantiate.
+    bool isTemplate() const { return _isTemplate; }
+    bool isPendingDestroy() const { return _pendingDestroy; }
+
+    int layer() const { return _layer; }
+    void setLayer(int layer) { _layer = layer; }
+    const std::string& tag() const { return _tag; }
+    void setTag(std::string tag) { _tag = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return _tag == tag; }
+
+    // Kept across scene loads. We have one scene, so this is a recorded flag.
+    bool isPersistent() const { return _persistent; }
+    void markPersistent() { _persistent = true; }
+
+    // Hierarchy.
+    SceneNode* parent() const { return _parent; }
+    void setParent(SceneNode* parent, bool keepWorldPose = true);
+    const std::vector<SceneNode*>& children() const { return _children; }
+    size_t childCount() const { return _children.size(); }
+    SceneNode* child(size_t index) const { return index < _children.size() ? _children[index] : nullptr; }
+    int siblingIndex() const;
+    void setSiblingIndex(int index);
+    void setAsFirstSibling() { setSiblingIndex(0); }
+    void setAsLastSibling() { setSiblingIndex(1 << 30); }
+    bool isDescendantOf(const SceneNode& ancestor) const;
+    SceneNode* findChild(std::string_view name) const;
+
+    // Transform. World values are derived from the parent chain.
+    const Vec3& localPosition() const { return _localPosition; }
+    void setLocalPosition(const Vec3& p) { _localPosition = p; }
+    const Quat& localRotation() const { return _localRotation; }
+    void setLocalRotation(const Quat& q) { _localRotation = q; }
+    const Vec3& localScale() const { return _localScale; }
+    void setLocalScale(const Vec3& s) { _localScale = s; }
+    Vec3 localEulerAngles() const { return eulerFromQuat(_localRotation); }
+    void setLocalEulerAngles(const Vec3& degrees) { _localRotation = quatFromEuler(degrees); }
+
+    Vec3 worldPosition() const;
+    void setWorldPosition(const Vec3& p);
+    Quat worldRotation() const;
+    void setWorldRotation(const Quat& q);
+    Vec3 worldEulerAngles() const { return eulerFromQuat(worldRotation()); }
+    void setWorldEulerAngles(const Vec3& degrees) { setWorldRotation(quatFromEuler(degrees)); }
+    Vec3 lossyScale() const;
+    void setWorldPose(const Vec3& p, const Quat& q);
+
+    Vec3 forward() const { return forwardOf(worldRotation()); }
+    Vec3 right() const { return rightOf(worldRotation()); }
+    Vec3 up() const { return upOf(worldRotation()); }
+    // Turns the node so that its forward axis points along `direction` (world up kept up).
+    void setForward(const Vec3& direction);
+    void lookAt(const Vec3& worldTarget, const Vec3& worldUp = Vec3(0, 1, 0));
+
+    void translate(const Vec3& delta, Space space = Space::Self);
+    void rotate(const Vec3& eulerDegrees, Space space = Space::Self);
+
+    glm::mat4 localToWorldMatrix() const;
+    Vec3 transformPoint(const Vec3& local) const;
+    Vec3 inverseTransformPoint(const Vec3& world) const;
+    Vec3 transformDirection(const Vec3& local) const { return worldRotation() * local; }
+    Vec3 inverseTransformDirection(const Vec3& world) const { return glm::inverse(worldRotation()) * world; }
+
+    // Components.
+    template <class T, class... Args>
+    T& addComponent(Args&&... args);
+    template <class T>
+    T* getComponent() const;
+    template <class T>
+    void getComponents(std::vector<T*>& out) const;
+    // The first T on this node or its descendants, depth first; inactive nodes only when asked.
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* getComponentInParent() const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+
+private:
+    friend class Scene;
+    SceneNode(Scene& scene, std::string name, bool isTemplate);
+    Component& attach(std::unique_ptr<Component> component);
+
+    Scene* _scene;
+    std::string _name;
+    std::string _tag = "Untagged";
+    int _layer = 0;
+    bool _activeSelf = true;
+    bool _activeInHierarchy = true;
+    bool _isTemplate;
+    bool _persistent = false;
+    bool _pendingDestroy = false;
+    bool _pendingDestroyNow = false;
+    SceneNode* _parent = nullptr;
+    std::vector<SceneNode*> _children;
+    std::vector<std::unique_ptr<Component>> _components;
+    Vec3 _localPosition{0, 0, 0};
+    Quat _localRotation{1, 0, 0, 0};
+    Vec3 _localScale{1, 1, 1};
+    size_t _storageIndex = 0;
+};
+
+template <class T, class... Args>
+T& SceneNode::addComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
+    return static_cast<T&>(attach(std::make_unique<T>(std::forward<Args>(args)...)));
+}
+
+template <class T>
+T* SceneNode::getComponent() const {
+    for (const auto& c : _components)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+void SceneNode::getComponents(std::vector<T*>& out) const {
+    for (const auto& c : _components)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+}
+
+template <class T>
+T* SceneNode::getComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !_activeInHierarchy && !_isTemplate) return nullptr;
+    if (auto* t = getComponent<T>()) return t;
+    for (SceneNode* c : _children)
+        if (auto* t = c->getComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+T* SceneNode::getComponentInParent() const {
+    for (const SceneNode* n = this; n; n = n->_parent)
+        if (auto* t = n->getComponent<T>()) return t;
+    return nullptr;
+}
+
+template <class T>
+T* Component::getComponent() const {
+    return _node->getComponent<T>();
+}
