@@ -1,0 +1,14 @@
+#pragma once
+#include "platform/color.h"
+#include "platform/material.h"
+
+namespace VelmoEngine::Scripts::Managers {
+
+// One entry of the colour registry.
+struct ColorTextureMapping {
+    ColorRGBA Color;
+    ColorBytes ByteColor;
+    const ::Material* Material = nullptr;
+};
+
+}  // namespace VelmoEngine::Scripts::Managers

@@ -1,0 +1,35 @@
+#pragma once
+#include "platform/scene.h"
+
+namespace VelmoEngine::Scripts::Tools {
+
+// A per-scene singleton: the last component of type T created is the instance.
+template <class T>
+class Singleton : public Component {
+public:
+    static T* Instance();
+    static bool HasInstance() { return _instance != nullptr; }
+
+    void onCreate() override { _instance = static_cast<T*>(this); }
+    void onDestroy() override {
+        if (_instance == this) _instance = nullptr;
+    }
+
+protected:
+    static inline T* _instance = nullptr;
+};
+
+template <class T>
+T* Singleton<T>::Instance() {
+    if (_instance) return _instance;
+    Scene* scene = Scene::current();
+    if (!scene) return nullptr;
+    _instance = scene->findObjectOfType<T>();
+    if (_instance) return _instance;
+    SceneNode& node = scene->createNode(typeid(T).name());
+    T& made = node.addComponent<T>();
+    if (!_instance) _instance = &made;
+    return _instance;
+}
+
+}  // namespace VelmoEngine::Scripts::Tools
