@@ -1,0 +1,198 @@
+#include "framework/managers/helpers/save_load_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "framework/managers/helpers/nrbf_game_data_codec.h"
+#include "platform/data_folder.h"
+#include "platform/log.h"
+#include "support/file_size_limit.h"
+#include "support/temp_folder.h"
+
+namespace fs = std::filesystem;
+using VelmoEngine::Scripts::Managers::GameData;
+using VelmoEngine::Scripts::Managers::Helpers::GameDataLoadResult;
+using VelmoEngine::Scripts::Managers::Helpers::GameDataLoadStatus;
+using VelmoEngine::Scripts::Managers::Helpers::NrbfGameDataCodec;
+using VelmoEngine::Scripts::Managers::Helpers::SaveLoadManager;
+
+namespace {
+using Entries = std::vector<std::string>;
+
+std::string peerFile(const std::string& name) {
+    return readRawFile(std::string(HERDING_TEST_DATA_DIR) + "/nrbf/" + name);
+}
+
+GameData levelTwo() {
+    GameData data;
+    data.Level = 2;
+    data.Coins = 112;
+    data.UnlockedPlayers = std::vector<std::string>{"DOG", "CAT"};
+    return data;
+}
+
+class SaveLoadManagerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        _previousFolder = DataFolder::path();
+        DataFolder::setPath(temp.path());
+    }
+    void TearDown() override { DataFolder::setPath(_previousFolder); }
+
+    std::string savePath() const { return temp.file("GD/Velmo.dat"); }
+
+    TempFolder temp;
+
+  private:
+    std::string _previousFolder;
+};
+}  // namespace
+
+TEST_F(SaveLoadManagerTest, SavePathIsTheDataFolderThenTheFolderName) {
+    EXPECT_EQ(SaveLoadManager::DetermineSavePath(SaveLoadManager::DefaultFolderName), temp.path() + "/GD/");
+}
+
+TEST_F(SaveLoadManagerTest, FirstRunFindsNothingAndTheFirstSaveCreatesTheFile) {
+    LogCapture log;
+    const GameDataLoadResult none = SaveLoadManager::Load("Velmo.dat", "/GD");
+    EXPECT_EQ(none.status, GameDataLoadStatus::NoFile);
+    EXPECT_FALSE(none.data);
+    EXPECT_FALSE(fs::exists(temp.file("GD")));
+
+    ASSERT_TRUE(SaveLoadManager::Save(levelTwo(), "Velmo.dat", "/GD"));
+    EXPECT_EQ(readRawFile(savePath()), NrbfGameDataCodec::Encode(levelTwo()));
+    const GameDataLoadResult loaded = SaveLoadManager::Load("Velmo.dat", "/GD");
+    EXPECT_EQ(loaded.status, GameDataLoadStatus::Loaded);
+    ASSERT_TRUE(loaded.data);
+    EXPECT_EQ(loaded.data->Level, 2);
+    EXPECT_EQ(*loaded.data, levelTwo());
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(SaveLoadManagerTest, EachSaveReplacesTheWholeFile) {
+    GameData many = levelTwo();
+    many.UnlockedPlayers = std::vector<std::string>{"A", "B", "C", "D", "E", "F", "G", "H", "I"};
+    ASSERT_TRUE(SaveLoadManager::Save(many, "Velmo.dat", "/GD"));
+    for (const GameData& data : {GameData{}, levelTwo()}) {
+        ASSERT_TRUE(SaveLoadManager::Save(data, "Velmo.dat", "/GD"));
+        EXPECT_EQ(*SaveLoadManager::Load("Velmo.dat", "/GD").data, data);
+        EXPECT_EQ(folderEntries(temp.file("GD")), Entries{"Velmo.dat"});
+    }
+}
+
+TEST_F(SaveLoadManagerTest, ReadsAFileOfTheIndependentSerializer) {
+    writeRawFile(savePath(), peerFile("level3-one-name.dat"));
+    const GameDataLoadResult loaded = SaveLoadManager::Load("Velmo.dat", "/GD");
+    ASSERT_EQ(loaded.status, GameDataLoadStatus::Loaded);
+    EXPECT_EQ(loaded.data->Level, 3);
+    EXPECT_EQ(loaded.data->UnlockedPlayers, std::vector<std::string>{"SHEPHERD"});
+}
+
+TEST_F(SaveLoadManagerTest, DamagedFileIsReportedKeptAsideAndLoadsAsNoData) {
+    const std::string valid = NrbfGameDataCodec::Encode(levelTwo());
+    std::string foreign = valid;
+    foreign.replace(foreign.find("GameData"), 8, "GameDone");
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty", ""},
+        {"text", "{\"Level\": 3}"},
+        {"cut short", valid.substr(0, valid.size() / 2)},
+        {"trailing bytes", valid + "x"},
+        {"another class", foreign},
+    };
+    for (const auto& [name, content] : cases) {
+        SCOPED_TRACE(name);
+        writeRawFile(savePath(), content);
+        LogCapture log;
+        const GameDataLoadResult result = SaveLoadManager::Load("Velmo.dat", "/GD");
+        EXPECT_EQ(result.status, GameDataLoadStatus::Damaged);
+        EXPECT_FALSE(result.data);
+        ASSERT_EQ(log.errors().size(), 1u);
+        const std::string line = log.errors()[0];
+        EXPECT_EQ(line, result.error);
+        EXPECT_NE(line.find(savePath()), std::string::npos) << line;
+        EXPECT_NE(line.find("at byte "), std::string::npos) << line;
+        EXPECT_EQ(result.keptAs, savePath() + ".corrupt");
+        EXPECT_EQ(readRawFile(savePath() + ".corrupt"), content);
+
+        // The next start is a new player, and saving does not touch the kept copy.
+        EXPECT_EQ(SaveLoadManager::Load("Velmo.dat", "/GD").status, GameDataLoadStatus::NoFile);
+        ASSERT_TRUE(SaveLoadManager::Save(GameData{}, "Velmo.dat", "/GD"));
+        EXPECT_EQ(readRawFile(savePath() + ".corrupt"), content);
+        fs::remove(savePath() + ".corrupt");
+    }
+}
+
+TEST_F(SaveLoadManagerTest, SecondDamagedFileGetsANumberedName) {
+    LogCapture log;
+    writeRawFile(savePath(), "first");
+    SaveLoadManager::Load("Velmo.dat", "/GD");
+    writeRawFile(savePath(), "second");
+    EXPECT_EQ(SaveLoadManager::Load("Velmo.dat", "/GD").keptAs, savePath() + ".corrupt.1");
+    EXPECT_EQ(readRawFile(savePath() + ".corrupt"), "first");
+    EXPECT_EQ(readRawFile(savePath() + ".corrupt.1"), "second");
+}
+
+TEST_F(SaveLoadManagerTest, FailedSaveLogsOnceAndKeepsTheOldFile) {
+    ASSERT_TRUE(SaveLoadManager::Save(levelTwo(), "Velmo.dat", "/GD"));
+    const std::string before = readRawFile(savePath());
+    GameData bigger = levelTwo();
+    bigger.UnlockedPlayers->push_back(std::string(2000, 'W'));
+    LogCapture log;
+    bool saved = true;
+    {
+        FileSizeLimit limit(before.size());
+        saved = SaveLoadManager::Save(bigger, "Velmo.dat", "/GD");
+    }
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(log.errors().size(), 1u);
+    EXPECT_NE(log.errors()[0].find(savePath()), std::string::npos) << log.errors()[0];
+    EXPECT_EQ(readRawFile(savePath()), before);
+    EXPECT_EQ(folderEntries(temp.file("GD")), Entries{"Velmo.dat"});
+}
+
+TEST_F(SaveLoadManagerTest, DeleteSaveRemovesOnlyThatFile) {
+    ASSERT_TRUE(SaveLoadManager::Save(levelTwo(), "Velmo.dat", "/GD"));
+    ASSERT_TRUE(SaveLoadManager::Save(levelTwo(), "Other.dat", "/GD"));
+    LogCapture log;
+    EXPECT_TRUE(SaveLoadManager::DeleteSave("Velmo.dat", "/GD"));
+    EXPECT_TRUE(SaveLoadManager::DeleteSave("Velmo.dat", "/GD"));
+    EXPECT_EQ(folderEntries(temp.file("GD")), Entries{"Other.dat"});
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(SaveLoadManagerTest, DeleteSaveFolderRemovesReadOnlyContentButNotLinkTargets) {
+    ASSERT_TRUE(SaveLoadManager::Save(levelTwo(), "Velmo.dat", "/GD"));
+    writeRawFile(temp.file("GD/sub/deeper/note.txt"), "x");
+    writeRawFile(temp.file("outside.txt"), "keep me");
+    fs::create_symlink(temp.file("outside.txt"), temp.file("GD/sub/link"));
+    fs::create_directory_symlink(temp.path(), temp.file("GD/up"));
+    fs::permissions(temp.file("GD/Velmo.dat"), fs::perms::owner_read, fs::perm_options::replace);
+    fs::permissions(temp.file("GD/sub/deeper"), fs::perms::owner_read | fs::perms::owner_exec,
+                    fs::perm_options::replace);
+
+    EXPECT_TRUE(SaveLoadManager::DeleteSaveFolder("/GD"));
+    EXPECT_FALSE(fs::exists(temp.file("GD")));
+    EXPECT_EQ(readRawFile(temp.file("outside.txt")), "keep me");
+    EXPECT_TRUE(SaveLoadManager::DeleteSaveFolder("/GD"));
+}
+
+TEST_F(SaveLoadManagerTest, DeleteDirectoryOfSomethingElseIsRefused) {
+    writeRawFile(temp.file("file.txt"), "x");
+    for (const std::string& target : {temp.file("missing"), temp.file("file.txt")}) {
+        LogCapture log;
+        EXPECT_FALSE(SaveLoadManager::DeleteDirectory(target));
+        ASSERT_EQ(log.errors().size(), 1u);
+        EXPECT_NE(log.errors()[0].find(target), std::string::npos);
+    }
+    EXPECT_TRUE(fs::exists(temp.file("file.txt")));
+}
+
+TEST_F(SaveLoadManagerTest, WithoutADataFolderNothingTouchesTheRoot) {
+    DataFolder::setPath("");
+    LogCapture log;
+    EXPECT_FALSE(SaveLoadManager::Save(levelTwo(), "Velmo.dat", "/GD"));
+    EXPECT_EQ(SaveLoadManager::Load("Velmo.dat", "/GD").status, GameDataLoadStatus::NoFile);
+    EXPECT_EQ(log.errors().size(), 2u);
+    EXPECT_FALSE(fs::exists("/GD"));
+}
