@@ -1,6 +1,7 @@
 #include "framework/managers/game_manager.h"
 
 #include "framework/characters/character_controller.h"
+#include "framework/managers/data_manager.h"
 #include "framework/variables/game_state_name.h"
 #include "platform/application.h"
 #include "platform/log.h"
@@ -144,6 +145,14 @@ void GameManager::PauseGame() {
 void GameManager::StopGame() {
     PauseGame();
     ResetCharacterPosition();
+}
+
+void GameManager::Save() {
+    if (auto* data = DataManager::Instance()) data->SaveData();
+}
+
+void GameManager::Load() {
+    if (auto* data = DataManager::Instance()) data->LoadData();
 }
 
 }  // namespace VelmoEngine::Scripts::Managers

@@ -19,7 +19,7 @@ namespace VelmoEngine::Scripts::Managers::Helpers {
 class NrbfGameDataCodec {
   public:
     static constexpr std::string_view DefaultLibraryName =
-        "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+        "Herding, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
     static constexpr std::string_view ClassName = "VelmoEngine.Scripts.Managers.GameData";
     static constexpr std::string_view ListClassName =
         "System.Collections.Generic.List`1[[System.String, mscorlib, Version=4.0.0.0, Culture=neutral, "
