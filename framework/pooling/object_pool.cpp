@@ -1,7 +1,5 @@
 #include "framework/pooling/object_pool.h"
 
-#include <algorithm>
-
 #include "platform/scene.h"
 
 namespace VelmoEngine::Scripts::Pooling {
@@ -9,7 +7,11 @@ namespace VelmoEngine::Scripts::Pooling {
 ObjectPool::ObjectPool(SceneNode& templateNode, int initialSize) : TemplateToPool(&templateNode) {
     if (initialSize < 1) return;
     FreeInstances.reserve(static_cast<size_t>(initialSize));
-    for (int i = 0; i < initialSize; ++i) FreeInstances.push_back(&Clone());
+    for (int i = 0; i < initialSize; ++i) {
+        SceneNode& clone = Clone();
+        FreeInstances.push_back(&clone);
+        _free.insert(&clone);
+    }
 }
 
 SceneNode& ObjectPool::Clone() {
@@ -38,6 +40,7 @@ SceneNode& ObjectPool::Get(const Vec3& position, const Quat& rotation) {
     } else {
         node = FreeInstances.back();
         FreeInstances.pop_back();
+        _free.erase(node);
     }
     Record(*node);
     node->setActive(false);
@@ -47,12 +50,13 @@ SceneNode& ObjectPool::Get(const Vec3& position, const Quat& rotation) {
 }
 
 void ObjectPool::Free(SceneNode& obj) {
-    if (std::find(FreeInstances.begin(), FreeInstances.end(), &obj) != FreeInstances.end()) return;
-    // Detaching first can make the node live for a moment (a clone under an inactive parent);
-    // deactivating right after ends that.
-    obj.setParent(nullptr, true);
+    if (_free.count(&obj)) return;
+    // Deactivated before it is detached, so that a clone under an inactive parent does not come
+    // alive for a moment on its way to the scene root.
     obj.setActive(false);
+    obj.setParent(nullptr, true);
     FreeInstances.push_back(&obj);
+    _free.insert(&obj);
 }
 
 void ObjectPool::FreeAll() {

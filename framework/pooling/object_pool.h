@@ -47,6 +47,9 @@ class ObjectPool {
     // the record stays as long as the number of distinct clones instead of growing per take.
     std::vector<SceneNode*> _instances;
     std::unordered_set<const SceneNode*> _recorded;
+    // Mirrors FreeInstances, so that Free tells a free clone in constant time and FreeAll stays
+    // linear in the number of clones.
+    std::unordered_set<const SceneNode*> _free;
 };
 
 }  // namespace VelmoEngine::Scripts::Pooling
