@@ -1,0 +1,14 @@
+#pragma once
+#include "platform/component.h"
+#include "platform/math_types.h"
+
+// Spins its node about its own axes at a constant rate: eulerAngles × speed degrees per second.
+class Rotate : public Component {
+public:
+    COMPONENT_CLONE(Rotate)
+
+    float speed = 0;
+    Vec3 eulerAngles{0, 0, 0};
+
+    void tick() override;
+};
