@@ -1,14 +1,86 @@
 #pragma once
+#include <optional>
+#include <vector>
+
+#include "framework/pooling/object_pool.h"
 #include "framework/pooling/pool_dictionary.h"
 #include "framework/tools/persistent_singleton.h"
+#include "game/level/level_data.h"
+#include "platform/color.h"
 
-// The level manager. For now it is the game's pool registry: InitialObjectCount, GetOrAddPool
-// and FreePools come from the dictionary it is.
+class DynamicJoystick;
+class Finish;
+class Flock;
+class FlockAgent;
+class NavigationSurface;
+class Player;
+class ProgressBar;
+class Routine;
+
+namespace VelmoEngine::Scripts::Spawner {
+class Spawner;
+}
+
+// Builds each level in the one field scene from its record, counts the sheep the pens need and
+// receive, and is the registry of every object pool of the game.
 class LevelManager : public VelmoEngine::Scripts::Tools::PersistentSingleton<LevelManager>,
                      public VelmoEngine::Scripts::Pooling::PoolDictionary {
-  public:
+public:
+    using Spawner = VelmoEngine::Scripts::Spawner::Spawner;
     COMPONENT_CLONE(LevelManager)
+
+    std::vector<SceneNode*> LeftLineObjects;
+    std::vector<SceneNode*> RightLineObjects;
+    std::vector<SceneNode*> BottomLineObjects;
+    std::vector<SceneNode*> TopLineObjects;
+    SceneNode* LeftLineBridge = nullptr;
+    SceneNode* RightLineBridge = nullptr;
+    SceneNode* BottomLineBridge = nullptr;
+    SceneNode* TopLineBridge = nullptr;
+    std::vector<LevelData> Levels;
+    // Points into Levels, or at the generated record of a level without one.
+    LevelData* CurrentLevelData = nullptr;
+    ::Player* Player = nullptr;
+    std::vector<Flock*> Flocks;
+    ::NavigationSurface* NavigationSurface = nullptr;
+    ::ProgressBar* ProgressBar = nullptr;
+    int CloneCount = 0;
+    SceneNode* FightPartical = nullptr;  // template of the fight cloud
+    ::DynamicJoystick* DynamicJoystick = nullptr;
+    std::vector<SceneNode*> LoseParticles;
+    Spawner* CloudExplosionSpawner = nullptr;
+    Spawner* MultiplierTextSpawner = nullptr;
+    Spawner* MoneySpawner = nullptr;
+    Spawner* CoinSpawner = nullptr;
+    Spawner* CoinTextSpawner = nullptr;
+    bool CpiVideo = false;
+    bool SquidGame = false;
 
     void onCreate() override;
     void onDestroy() override;
+    void visitReferences(ReferenceVisitor& v) override;
+
+    int CurrentLevelTimer() const { return CurrentLevelData ? CurrentLevelData->Timer : 0; }
+    int CurrentLevel() const { return _currentLevel; }
+
+    // Wiring by the scene builder.
+    std::vector<Finish*>& Finishes() { return _finishes; }
+    void SetSquidNodes(SceneNode* pool, SceneNode* leftRow, SceneNode* middleRow, SceneNode* rightRow);
+    void SetLevelObjectContainer(SceneNode* container) { _levelObjectContainer = container; }
+
+    // Chooses the record for the current level number (the first step of a level reset).
+    void SelectLevel();
+
+private:
+    int _currentLevel = 0;
+    std::vector<Finish*> _finishes;
+    SceneNode* _squidPool = nullptr;
+    SceneNode* _squidLeftRow = nullptr;
+    SceneNode* _squidMiddleRow = nullptr;
+    SceneNode* _squidRightRow = nullptr;
+    SceneNode* _levelObjectContainer = nullptr;
+    int _levelObjectCount = -1;
+    bool _finished = false;
+    std::optional<std::vector<FlockAgent*>> _finishAgents;
+    LevelData _generatedLevel;
 };
