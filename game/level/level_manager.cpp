@@ -1,11 +1,17 @@
 #include "game/level/level_manager.h"
 
 #include "framework/managers/data_manager.h"
+#include "framework/managers/game_manager.h"
+#include "game/flock/flock_agent.h"
+#include "game/level/finish.h"
 #include "game/level/camera_manager.h"
 #include "game/level/level_selection.h"
 #include "platform/reference_visitor.h"
+#include "platform/text_label.h"
+#include "platform/ui_image.h"
 
 using VelmoEngine::Scripts::Managers::DataManager;
+using VelmoEngine::Scripts::Managers::GameManager;
 using VelmoEngine::Scripts::Pooling::PoolRegistry;
 
 void LevelManager::onCreate() {
@@ -17,6 +23,12 @@ void LevelManager::onCreate() {
     if (DataManager* data = DataManager::Instance()) {
         data->LoadData();
         _currentLevel = data->Level;
+    }
+    GameManager* gm = GameManager::Instance();
+    if (!gm) return;
+    for (size_t i = 0; i < _finishes.size(); ++i) {
+        const int index = static_cast<int>(i);
+        if (_finishes[i]) _finishes[i]->SetColor(gm->GetColor(index), gm->GetMaterial(index, false));
     }
 }
 
@@ -53,4 +65,59 @@ void LevelManager::SetSquidNodes(SceneNode* pool, SceneNode* leftRow, SceneNode*
 
 void LevelManager::SelectLevel() {
     CurrentLevelData = SelectLevelData(Levels, _currentLevel, CpiVideo, scene().random(), _generatedLevel);
+}
+
+namespace {
+Finish* firstPenOf(const std::vector<Finish*>& pens, const ColorRGBA& color) {
+    for (Finish* pen : pens)
+        if (pen && approxEqual(pen->FlockAgentColor, color)) return pen;
+    return nullptr;
+}
+}  // namespace
+
+void LevelManager::AddFinishRequirement(const ColorRGBA& color) {
+    Finish* pen = firstPenOf(_finishes, color);
+    if (!pen) return;
+    pen->MinRequiredAgent += 1;
+    if (pen->DeliveryText) pen->DeliveryText->setText(std::to_string(pen->MinRequiredAgent));
+}
+
+void LevelManager::AddSheepToFinish(FlockAgent* flockAgent) {
+    if (!flockAgent) return;
+    GameManager* gm = GameManager::Instance();
+    if (gm && gm->ColorCount() > 0 && approxEqual(flockAgent->FlockAgentColor, gm->GetColor(0))) {
+        if (!_finishAgents) _finishAgents.emplace();
+        _finishAgents->push_back(flockAgent);
+    }
+    Finish* pen = firstPenOf(_finishes, flockAgent->FlockAgentColor);
+    if (pen && pen->CurrentAgent < pen->MinRequiredAgent) {
+        pen->CurrentAgent += 1;
+        if (pen->DeliveryText) pen->DeliveryText->setText(std::to_string(pen->MinRequiredAgent - pen->CurrentAgent));
+        if (pen->FillImage)
+            pen->FillImage->setFillAmount(static_cast<float>(pen->CurrentAgent) / static_cast<float>(pen->MinRequiredAgent));
+    }
+    for (const Finish* p : _finishes)
+        if (p && p->MinRequiredAgent != p->CurrentAgent) return;
+    if (!gm || !gm->IsGameInProgress() || _finished) return;
+    _finished = true;
+    if (SquidGame) {
+        SquidFinish();
+        return;
+    }
+    gm->SwitchState("Win");
+}
+
+int LevelManager::CurrentScore() const {
+    int total = 0;
+    for (const Finish* pen : _finishes)
+        if (pen) total += pen->CurrentAgent;
+    return total;
+}
+
+// The staged finish of the squid mode. The camera goes close at once; the dog's celebration and
+// the falling rows come with the player and the squid routine.
+void LevelManager::SquidFinish() {
+    if (!SquidGame) return;
+    GameManager* gm = GameManager::Instance();
+    if (gm && gm->CameraManager) gm->CameraManager->SwitchToSquidCloseView();
 }

@@ -71,6 +71,16 @@ public:
     // Chooses the record for the current level number (the first step of a level reset).
     void SelectLevel();
 
+    // Pen bookkeeping: every sheep formed adds to the requirement of the pen of its colour,
+    // every delivered one to that pen's count; full pens in play complete the level once.
+    void AddFinishRequirement(const ColorRGBA& color);
+    void AddSheepToFinish(FlockAgent* flockAgent);
+    // The sum of the delivered counts of every pen.
+    int CurrentScore() const;
+    void SquidFinish();
+    const std::optional<std::vector<FlockAgent*>>& FinishAgents() const { return _finishAgents; }
+    bool IsFinished() const { return _finished; }
+
 private:
     int _currentLevel = 0;
     std::vector<Finish*> _finishes;

@@ -1,0 +1,72 @@
+#pragma once
+#include <vector>
+
+#include "game/level/flock_agent_type.h"
+#include "platform/color.h"
+#include "platform/component.h"
+#include "platform/math_types.h"
+
+class Flock;
+class FlockAgentAnimator;
+class NavigationAgent;
+class PhysicsBody;
+class Routine;
+class SkinnedMeshRenderer;
+class TextLabel;
+struct Material;
+
+// One sheep, wolf or person of a flock. The flock hands it a move every frame; the agent turns
+// smoothly towards it and walks along it, and reacts to what touches it: the dog, pens and
+// counting zones, and (for a wolf) sheep.
+class FlockAgent : public Component {
+public:
+    COMPONENT_CLONE(FlockAgent)
+
+    float AgentSmoothTime = 0.75f;
+    // The current walking speed; the authored value is the cruising speed, taken at creation.
+    float AgentSpeed = 0;
+    float EscapeSpeed = 0;
+    SceneNode* ColorMesh = nullptr;
+    TextLabel* NumberText = nullptr;
+    bool IsClone = false;
+    ColorRGBA FlockAgentColor{0, 0, 0, 0};
+    ::NavigationAgent* NavigationAgent = nullptr;
+    ::FlockAgentType FlockAgentType = ::FlockAgentType::Sheep;
+    ::Flock* Flock = nullptr;
+
+    const Material* ColorMeshMaterial() const;
+
+    void Move(const Vec3& velocity);
+    void Run(bool status);
+    SkinnedMeshRenderer* SetPeopleAgent(int no);
+    void SetColor(const ColorRGBA& color, const Material* material, SkinnedMeshRenderer* skinnedMeshRenderer);
+    void EnableRigidBody();
+
+    void onCreate() override;
+    void onActivate() override;
+    void tick() override;
+    void onZoneEnter(Collider& other) override;
+    void onZoneExit(Collider& other) override;
+    void visitReferences(ReferenceVisitor& v) override;
+
+    // Wiring of the authored template parts.
+    void SetFaces(SceneNode* angryFace, SceneNode* veryAngryFace);
+    void SetPeoples(std::vector<SceneNode*> peoples) { _peoples = std::move(peoples); }
+    void SetPhysicsBody(PhysicsBody* body) { _physicsBody = body; }
+    void SetAnimator(FlockAgentAnimator* animator) { _flockAgentAnimator = animator; }
+    float StartSpeed() const { return _startSpeed; }
+    bool DestinationEnabled() const { return _destinationEnabled; }
+
+private:
+    Routine DelayForLose();
+
+    Vec3 _currentVelocity{0, 0, 0};
+    float _startSpeed = 0;
+    SceneNode* _angryFace = nullptr;
+    SceneNode* _veryAngryFace = nullptr;
+    std::vector<SceneNode*> _peoples;
+    PhysicsBody* _physicsBody = nullptr;
+    FlockAgentAnimator* _flockAgentAnimator = nullptr;
+    float _stopTimer = 0;
+    bool _destinationEnabled = false;
+};
