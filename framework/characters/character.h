@@ -32,6 +32,10 @@ public:
     virtual void Disable();
     // Ends the level whatever state the game is in.
     virtual void Die();
+    void onZoneEnter(Collider& other) override;
+    void onZoneExit(Collider& other) override;
+    void onBump(const Collision& collision) override;
+    void onBumpEnd(const Collision& collision) override;
     // What derived characters do on contact; the base does nothing.
     virtual void CollisionEnter(SceneNode& collidingObject);
     virtual void CollisionExit(SceneNode& collidingObject);

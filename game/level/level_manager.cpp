@@ -6,6 +6,8 @@
 #include "game/level/finish.h"
 #include "game/level/camera_manager.h"
 #include "game/level/level_selection.h"
+#include "framework/spawner/spawner.h"
+#include "platform/physics_body.h"
 #include "platform/reference_visitor.h"
 #include "platform/text_label.h"
 #include "platform/ui_image.h"
@@ -120,4 +122,13 @@ void LevelManager::SquidFinish() {
     if (!SquidGame) return;
     GameManager* gm = GameManager::Instance();
     if (gm && gm->CameraManager) gm->CameraManager->SwitchToSquidCloseView();
+}
+
+void LevelManager::SpawnCoin(const Vec3& position) {
+    if (!CoinSpawner) return;
+    for (int i = 0; i < 2; ++i) {
+        SceneNode* coin = CoinSpawner->Spawn(position);
+        if (!coin) continue;
+        if (auto* body = coin->getComponent<PhysicsBody>()) body->addForce(Vec3(0, 0, -500));
+    }
 }

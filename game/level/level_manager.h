@@ -78,6 +78,8 @@ public:
     // The sum of the delivered counts of every pen.
     int CurrentScore() const;
     void SquidFinish();
+    // Throws two coins out of a pen towards the bottom of the field.
+    void SpawnCoin(const Vec3& position);
     const std::optional<std::vector<FlockAgent*>>& FinishAgents() const { return _finishAgents; }
     bool IsFinished() const { return _finished; }
 

@@ -6,8 +6,10 @@ class PoolableObjectDestroyer : public Component {
   public:
     COMPONENT_CLONE(PoolableObjectDestroyer)
 
-    // What onZoneExit and onBumpEnd do with the other node: only that node is searched for a
-    // PoolableObject, not its parents; a node without one is left alone. The two hooks forward
-    // here once the physics layer's Collider can tell its node.
+    void onZoneExit(Collider& other) override;
+    void onBumpEnd(const Collision& collision) override;
+
+    // Only the other node itself is searched for a PoolableObject, not its parents; a node
+    // without one is left alone.
     void Release(SceneNode& other);
 };
