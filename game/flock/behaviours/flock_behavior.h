@@ -1,0 +1,16 @@
+#pragma once
+#include <vector>
+
+#include "platform/data_asset.h"
+#include "platform/math_types.h"
+
+class FlockAgent;
+class Flock;
+class SceneNode;
+
+// Turns an agent and the nodes its flock found around it into a move. Behaviours are shared
+// assets: every flock and agent that uses one calls the same object.
+class FlockBehavior : public DataAsset {
+public:
+    virtual Vec3 CalculateMove(FlockAgent& agent, const std::vector<SceneNode*>& context, Flock& flock) = 0;
+};
