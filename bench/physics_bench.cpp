@@ -1,0 +1,355 @@
+// The flock's neighbour query on a herd-like field: every frame each agent's proxy is
+// moved, then every agent asks for what lies within 1.5 of it on its own layer. Our grid
+// (raw, and through the collision world with its ascending-handle order) against Box2D's
+// dynamic AABB tree and against brute force.
+
+#include <benchmark/benchmark.h>
+#include <box2d/b2_dynamic_tree.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "platform/broad_phase_grid.h"
+#include "platform/collision_world.h"
+#include "platform/random.h"
+
+namespace {
+
+size_t gAllocations = 0;
+
+}  // namespace
+
+// Counting every allocation of the process is how we check the steady state allocates nothing.
+// All three stay out of line: once our malloc-backed new is inlined, the compiler pairs the
+// malloc with a delete and warns of a mismatch that is not there.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    ++gAllocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+constexpr float kAgentRadius = 0.5f;
+constexpr float kQueryRadius = 1.5f;
+constexpr float kHalfField = 25.0f;
+constexpr int kSheepLayer = 8;
+constexpr int kGroundLayer = 6;
+constexpr uint32_t kSheepMask = 1u << kSheepLayer;
+// Agents cover about 2 m/s at 60 frames per second.
+constexpr float kStride = 0.033f;
+// About one turn of every agent round its spot, after which the grid's cells have all the
+// room they will ever need.
+constexpr int kWarmUpFrames = 200;
+
+// A herd: a few clumps with a bell-shaped spread. Each agent circles its own spot, so the
+// herd keeps its shape however many frames a benchmark runs, while agents still cross cells.
+class Herd {
+  public:
+    explicit Herd(int count) : _homes(count), _phases(count), _positions(count) {
+        Random rng(20240611);
+        const int clumps = count >= 1000 ? 6 : 3;
+        const float spread = count >= 1000 ? 6.0f : 2.5f;
+        std::vector<Vec2> centres;
+        for (int c = 0; c < clumps; ++c)
+            centres.emplace_back(rng.rangeFloat(-16, 16), rng.rangeFloat(-16, 16));
+        for (int i = 0; i < count; ++i) {
+            // The sum of four uniform draws is near enough to a normal one (standard deviation 1.155).
+            Vec2 offset(0.0f);
+            for (int k = 0; k < 4; ++k) offset += Vec2(rng.rangeFloat(-1, 1), rng.rangeFloat(-1, 1));
+            const Vec2 p = centres[i % clumps] + offset * (spread / 1.155f);
+            const float limit = kHalfField - kAgentRadius - kWander;
+            _homes[i] =
+                Vec2(std::fmax(-limit, std::fmin(limit, p.x)), std::fmax(-limit, std::fmin(limit, p.y)));
+            _phases[i] = rng.rangeFloat(0, 6.2831853f);
+            _positions[i] = at(i);
+        }
+    }
+
+    int size() const { return int(_positions.size()); }
+    const Vec3& position(int i) const { return _positions[i]; }
+
+    // Moves agent i one frame on and returns its displacement.
+    Vec3 move(int i) {
+        _phases[i] += kStride / kWander;
+        const Vec3 before = _positions[i];
+        _positions[i] = at(i);
+        return _positions[i] - before;
+    }
+
+  private:
+    static constexpr float kWander = 1.0f;
+
+    Vec3 at(int i) const {
+        return Vec3(_homes[i].x + kWander * std::cos(_phases[i]), kAgentRadius,
+                    _homes[i].y + kWander * std::sin(_phases[i]));
+    }
+
+    std::vector<Vec2> _homes;
+    std::vector<float> _phases;
+    std::vector<Vec3> _positions;
+};
+
+// The field's static colliders: the ground and four fence lines, which every contender holds too.
+std::vector<Shape> fieldShapes() {
+    return {Shape::box(Vec3(0, -0.5f, 0), Vec3(kHalfField, 0.5f, kHalfField)),
+            Shape::box(Vec3(-kHalfField, 1, 0), Vec3(0.1f, 1, kHalfField)),
+            Shape::box(Vec3(kHalfField, 1, 0), Vec3(0.1f, 1, kHalfField)),
+            Shape::box(Vec3(0, 1, -kHalfField), Vec3(kHalfField, 1, 0.1f)),
+            Shape::box(Vec3(0, 1, kHalfField), Vec3(kHalfField, 1, 0.1f))};
+}
+
+Aabb agentBox(const Vec3& p) {
+    return Aabb{p - Vec3(kAgentRadius), p + Vec3(kAgentRadius)};
+}
+
+bool isNeighbour(const Vec3& agent, const Vec3& other) {
+    const Vec3 d = agent - other;
+    const float r = kQueryRadius + kAgentRadius;
+    return glm::dot(d, d) <= r * r;
+}
+
+void report(benchmark::State& state, size_t allocations, size_t neighbours, int agents) {
+    const double frames = double(state.iterations());
+    state.counters["allocs/frame"] = double(allocations) / frames;
+    state.counters["neighbours/agent"] = double(neighbours) / frames / double(agents);
+}
+
+void BM_CollisionWorld(benchmark::State& state) {
+    Herd herd(int(state.range(0)));
+    PhysicsSettings settings;
+    settings.cellSize = float(state.range(1)) / 10.0f;
+    CollisionWorld world(settings);
+    for (const Shape& s : fieldShapes()) {
+        ColliderDesc d;
+        d.shape = s;
+        d.layer = kGroundLayer;
+        world.createCollider(d);
+    }
+    std::vector<ColliderHandle> agents;
+    for (int i = 0; i < herd.size(); ++i) {
+        ColliderDesc d;
+        d.shape = Shape::sphere(herd.position(i), kAgentRadius);
+        d.layer = kSheepLayer;
+        d.trigger = true;
+        agents.push_back(world.createCollider(d));
+    }
+    std::vector<ColliderHandle> out;
+    size_t neighbours = 0;
+    auto runFrame = [&] {
+        for (int i = 0; i < herd.size(); ++i) {
+            herd.move(i);
+            world.setColliderShape(agents[i], Shape::sphere(herd.position(i), kAgentRadius));
+        }
+        for (int i = 0; i < herd.size(); ++i) {
+            world.overlapSphere(herd.position(i), kQueryRadius, kSheepMask, out);
+            neighbours += out.size();
+        }
+    };
+    for (int i = 0; i < kWarmUpFrames; ++i) runFrame();
+    neighbours = 0;
+    const size_t before = gAllocations;
+    for (auto _ : state) {
+        runFrame();
+        benchmark::DoNotOptimize(out.data());
+    }
+    report(state, gAllocations - before, neighbours, herd.size());
+}
+
+// One fixed step of the world with the herd as kinematic bodies carrying trigger spheres: the
+// poses pushed, then the pair set and its events. The second argument says whether sheep
+// pair with sheep; a scene where nothing reacts to that can turn it off in the layer table.
+void BM_StepHerd(benchmark::State& state) {
+    Herd herd(int(state.range(0)));
+    CollisionWorld world;
+    world.setLayersCollide(kSheepLayer, kSheepLayer, state.range(1) != 0);
+    for (const Shape& s : fieldShapes()) {
+        ColliderDesc d;
+        d.shape = s;
+        d.layer = kGroundLayer;
+        world.createCollider(d);
+    }
+    std::vector<BodyHandle> bodies;
+    for (int i = 0; i < herd.size(); ++i) {
+        BodyDesc b;
+        b.position = herd.position(i);
+        b.kinematic = true;
+        bodies.push_back(world.createBody(b));
+        ColliderDesc d;
+        d.shape = Shape::sphere(herd.position(i), kAgentRadius);
+        d.layer = kSheepLayer;
+        d.trigger = true;
+        d.body = bodies.back();
+        world.createCollider(d);
+    }
+    size_t events = 0;
+    auto runStep = [&] {
+        for (int i = 0; i < herd.size(); ++i) {
+            herd.move(i);
+            world.setBodyPose(bodies[i], herd.position(i), Quat(1, 0, 0, 0));
+        }
+        world.step(0.02f);
+        events += world.events().size();
+    };
+    for (int i = 0; i < kWarmUpFrames; ++i) runStep();
+    events = 0;
+    const size_t before = gAllocations;
+    for (auto _ : state) runStep();
+    state.counters["allocs/step"] = double(gAllocations - before) / double(state.iterations());
+    state.counters["events/step"] = double(events) / double(state.iterations());
+}
+
+void BM_Grid(benchmark::State& state) {
+    Herd herd(int(state.range(0)));
+    BroadPhaseGrid grid(float(state.range(1)) / 10.0f);
+    const std::vector<Shape> field = fieldShapes();
+    const uint32_t firstAgent = uint32_t(field.size());
+    for (uint32_t i = 0; i < field.size(); ++i) grid.insert(i, shapeAabb(field[i]));
+    for (int i = 0; i < herd.size(); ++i) grid.insert(firstAgent + uint32_t(i), agentBox(herd.position(i)));
+    std::vector<uint32_t> out;
+    size_t neighbours = 0;
+    auto runFrame = [&] {
+        for (int i = 0; i < herd.size(); ++i) {
+            herd.move(i);
+            grid.update(firstAgent + uint32_t(i), agentBox(herd.position(i)));
+        }
+        for (int i = 0; i < herd.size(); ++i) {
+            const Vec3 p = herd.position(i);
+            out.clear();
+            grid.query(Aabb{p - Vec3(kQueryRadius), p + Vec3(kQueryRadius)}, [&](uint32_t id) {
+                if (id >= firstAgent && isNeighbour(p, herd.position(int(id - firstAgent))))
+                    out.push_back(id);
+            });
+            neighbours += out.size();
+        }
+    };
+    for (int i = 0; i < kWarmUpFrames; ++i) runFrame();
+    neighbours = 0;
+    const size_t before = gAllocations;
+    for (auto _ : state) {
+        runFrame();
+        benchmark::DoNotOptimize(out.data());
+    }
+    report(state, gAllocations - before, neighbours, herd.size());
+}
+
+// The tree works in the plane, which is all the herd needs: x and z map to its x and y.
+b2AABB treeBox(const Aabb& box) {
+    b2AABB b;
+    b.lowerBound.Set(box.min.x, box.min.z);
+    b.upperBound.Set(box.max.x, box.max.z);
+    return b;
+}
+
+class TreeQuery {
+  public:
+    TreeQuery(const b2DynamicTree& tree, const Herd& herd, std::vector<int>& out)
+        : _tree(tree), _herd(herd), _out(out) {}
+
+    // Appends to the output list.
+    void run(const Vec3& p) {
+        _p = p;
+        b2AABB box;
+        box.lowerBound.Set(p.x - kQueryRadius, p.z - kQueryRadius);
+        box.upperBound.Set(p.x + kQueryRadius, p.z + kQueryRadius);
+        _tree.Query(this, box);
+    }
+
+    bool QueryCallback(int proxy) {
+        // The user data holds the agent index plus one; the field's colliders hold zero.
+        const intptr_t agent = reinterpret_cast<intptr_t>(_tree.GetUserData(proxy)) - 1;
+        if (agent >= 0 && isNeighbour(_p, _herd.position(int(agent)))) _out.push_back(int(agent));
+        return true;
+    }
+
+  private:
+    const b2DynamicTree& _tree;
+    const Herd& _herd;
+    std::vector<int>& _out;
+    Vec3 _p{0.0f};
+};
+
+// Agents and the field's colliders live in two trees, as Box2D keeps static and moving
+// proxies apart: inserted into the agents' tree, the ground becomes a sibling that every
+// descent prefers (adding an agent under it costs no area), which makes the tree useless.
+void BM_DynamicTree(benchmark::State& state) {
+    Herd herd(int(state.range(0)));
+    b2DynamicTree field;
+    for (const Shape& s : fieldShapes()) field.CreateProxy(treeBox(shapeAabb(s)), nullptr);
+    b2DynamicTree tree;
+    std::vector<int> proxies;
+    for (int i = 0; i < herd.size(); ++i) {
+        proxies.push_back(
+            tree.CreateProxy(treeBox(agentBox(herd.position(i))), reinterpret_cast<void*>(intptr_t(i) + 1)));
+    }
+    std::vector<int> out;
+    TreeQuery agentQuery(tree, herd, out);
+    TreeQuery fieldQuery(field, herd, out);
+    size_t neighbours = 0;
+    auto runFrame = [&] {
+        for (int i = 0; i < herd.size(); ++i) {
+            const Vec3 d = herd.move(i);
+            tree.MoveProxy(proxies[i], treeBox(agentBox(herd.position(i))), b2Vec2(d.x, d.z));
+        }
+        for (int i = 0; i < herd.size(); ++i) {
+            out.clear();
+            agentQuery.run(herd.position(i));
+            fieldQuery.run(herd.position(i));
+            neighbours += out.size();
+        }
+    };
+    for (int i = 0; i < kWarmUpFrames; ++i) runFrame();
+    neighbours = 0;
+    const size_t before = gAllocations;
+    for (auto _ : state) {
+        runFrame();
+        benchmark::DoNotOptimize(out.data());
+    }
+    report(state, gAllocations - before, neighbours, herd.size());
+}
+
+void BM_BruteForce(benchmark::State& state) {
+    Herd herd(int(state.range(0)));
+    std::vector<int> out;
+    size_t neighbours = 0;
+    auto runFrame = [&] {
+        for (int i = 0; i < herd.size(); ++i) herd.move(i);
+        for (int i = 0; i < herd.size(); ++i) {
+            const Vec3 p = herd.position(i);
+            out.clear();
+            for (int j = 0; j < herd.size(); ++j) {
+                if (isNeighbour(p, herd.position(j))) out.push_back(j);
+            }
+            neighbours += out.size();
+        }
+    };
+    // Nothing to warm up: brute force keeps no structure.
+    runFrame();
+    neighbours = 0;
+    const size_t before = gAllocations;
+    for (auto _ : state) {
+        runFrame();
+        benchmark::DoNotOptimize(out.data());
+    }
+    report(state, gAllocations - before, neighbours, herd.size());
+}
+
+// The second argument is the cell size in tenths.
+// The second argument is the cell size in tenths (2 is the default; 1 and 3 measured worse).
+BENCHMARK(BM_CollisionWorld)->Args({200, 20})->Args({10000, 20})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Grid)->Args({200, 20})->Args({10000, 20})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DynamicTree)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepHerd)->Args({200, 1})->Args({10000, 1})->Args({10000, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BruteForce)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
