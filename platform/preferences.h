@@ -13,6 +13,11 @@ public:
     explicit Preferences(Scene&) : _owned(std::make_unique<PreferenceStore>()), _store(_owned.get()) {}
     PreferenceStore& store() { return *_store; }
     void attach(PreferenceStore& store) { _store = &store; }
+    // Changes reach the file at the end of the frame in which they were made, once, however
+    // many keys changed; callers that must be sure sooner call store().save() themselves.
+    void onAfterLateTick() override {
+        if (_store->isDirty() && !_store->filePath().empty()) _store->save();
+    }
 
 private:
     std::unique_ptr<PreferenceStore> _owned;
