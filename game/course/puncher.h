@@ -1,0 +1,26 @@
+#pragma once
+#include "platform/component.h"
+
+// A spring-loaded puncher: fired, it shoots out to local x = -_maxLeftPoint and comes back,
+// its spring stretching along. It carries no damage logic of its own.
+class Puncher : public Component {
+public:
+    COMPONENT_CLONE(Puncher)
+
+    void onCreate() override;
+    void onActivate() override;
+    void visitReferences(ReferenceVisitor& v) override;
+
+    void PunchToTarget();
+    void PunchBack();
+
+    // Wiring of the authored values by the scene builder. speed is the seconds of each tween.
+    void SetParts(SceneNode* spring, float speed, float maxLeftPoint);
+
+private:
+    SceneNode* _spring = nullptr;
+    float _speed = 0;
+    float _maxLeftPoint = 0;
+    float _startPosX = 0;
+    float _springStartScaleX = 1;
+};

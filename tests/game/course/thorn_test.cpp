@@ -1,0 +1,20 @@
+#include "game/course/thorn.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/collider.h"
+#include "platform/scene.h"
+
+TEST(Thorn, EveryActivationEnablesItsColliderAgain) {
+    Scene scene;
+    SceneNode& thorn = scene.createNode("Thorn");
+    auto& collider = thorn.addComponent<BoxCollider>();
+    thorn.addComponent<Thorn>();
+    collider.setEnabled(false);
+    scene.start();
+    EXPECT_TRUE(collider.enabled());
+    collider.setEnabled(false);
+    thorn.setActive(false);
+    thorn.setActive(true);
+    EXPECT_TRUE(collider.enabled());
+}
