@@ -114,8 +114,11 @@ TEST(SoundManagerSwitches, SwitchWritesAreLeftToTheStoreToSave) {
     begin(scene);
     sm.ToggleSound();
     EXPECT_EQ(file.getInt("SoundPreference", 99), 0);
-    EXPECT_TRUE(file.isDirty());
-    EXPECT_FALSE(std::filesystem::exists(folder.file("prefs.json")));
+    EXPECT_TRUE(file.isDirty()) << "the manager does not force a flush";
+    EXPECT_EQ(PreferenceStore(folder.file("prefs.json")).getInt("SoundPreference", 99), 1);
+    scene.frame(0.02f);
+    EXPECT_EQ(PreferenceStore(folder.file("prefs.json")).getInt("SoundPreference", 99), 0)
+        << "the store persists at the end of the frame";
 }
 
 TEST_F(SoundManagerTest, MusicStoredOffStillStartsOnItsMutedChannel) {
