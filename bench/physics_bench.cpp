@@ -224,10 +224,11 @@ void BM_Grid(benchmark::State& state) {
         for (int i = 0; i < herd.size(); ++i) {
             const Vec3 p = herd.position(i);
             out.clear();
-            grid.query(Aabb{p - Vec3(kQueryRadius), p + Vec3(kQueryRadius)}, [&](uint32_t id) {
-                if (id >= firstAgent && isNeighbour(p, herd.position(int(id - firstAgent))))
-                    out.push_back(id);
-            });
+            grid.query(Aabb{p - Vec3(kQueryRadius), p + Vec3(kQueryRadius)}, BroadPhaseGrid::kAllCategories,
+                       [&](uint32_t id) {
+                           if (id >= firstAgent && isNeighbour(p, herd.position(int(id - firstAgent))))
+                               out.push_back(id);
+                       });
             neighbours += out.size();
         }
     };

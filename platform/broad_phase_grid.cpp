@@ -5,6 +5,8 @@
 
 namespace {
 constexpr size_t kInitialTableSize = 256;
+// A level whose cells spread wider than this many cells goes back to hashing alone.
+constexpr int64_t kDenseTableLimit = 1 << 16;
 
 // Which run the next id comes from is a coin toss to the branch predictor; selecting
 // without a branch makes the merge several times faster than std::merge.
@@ -49,7 +51,7 @@ int BroadPhaseGrid::levelFor(const Aabb& box) const {
     return kLevels;
 }
 
-int32_t BroadPhaseGrid::findCell(int32_t level, int32_t x, int32_t z) const {
+int32_t BroadPhaseGrid::findHashedCell(int32_t level, int32_t x, int32_t z) const {
     const size_t mask = _table.size() - 1;
     for (size_t i = size_t(hashOf(level, x, z)) & mask;; i = (i + 1) & mask) {
         const Slot& s = _table[i];
@@ -67,17 +69,44 @@ int32_t BroadPhaseGrid::findOrAddCell(int32_t level, int32_t x, int32_t z) {
             if (s.x == x && s.z == z && s.level == level) return s.cell;
             continue;
         }
-        s = Slot{x, z, level, int32_t(_cells.size())};
+        const int32_t index = int32_t(_cells.size());
+        s = Slot{x, z, level, index};
         _cells.push_back(Cell{x, z, level, {}});
         Level& l = _levels[level];
-        l.cells.push_back(s.cell);
+        l.cells.push_back(index);
         if (l.extent.empty()) {
             l.extent = CellRange{x, z, x, z};
         } else {
             l.extent = CellRange{std::min(l.extent.x0, x), std::min(l.extent.z0, z), std::max(l.extent.x1, x),
                                  std::max(l.extent.z1, z)};
         }
-        return s.cell;
+        addToDenseTable(l, _cells[index], index);
+        return index;
+    }
+}
+
+void BroadPhaseGrid::addToDenseTable(Level& level, const Cell& cell, int32_t index) {
+    const CellRange& r = level.denseRange;
+    const bool inside =
+        !level.dense.empty() && cell.x >= r.x0 && cell.x <= r.x1 && cell.z >= r.z0 && cell.z <= r.z1;
+    if (inside) {
+        level.dense[size_t(cell.z - r.z0) * size_t(r.x1 - r.x0 + 1) + size_t(cell.x - r.x0)] = index;
+        return;
+    }
+    // Outgrown (or first use): lay the table out again over the extent with some room to
+    // spare on every side, so that a herd spreading out does not relay it cell by cell.
+    const CellRange& e = level.extent;
+    const int32_t marginX = std::max<int32_t>(4, (e.x1 - e.x0) / 4);
+    const int32_t marginZ = std::max<int32_t>(4, (e.z1 - e.z0) / 4);
+    const CellRange grown{e.x0 - marginX, e.z0 - marginZ, e.x1 + marginX, e.z1 + marginZ};
+    level.dense.clear();
+    if (grown.count() > kDenseTableLimit) return;
+    level.denseRange = grown;
+    const size_t width = size_t(grown.x1 - grown.x0 + 1);
+    level.dense.assign(size_t(grown.count()), -1);
+    for (const int32_t c : level.cells) {
+        const Cell& other = _cells[c];
+        level.dense[size_t(other.z - grown.z0) * width + size_t(other.x - grown.x0)] = c;
     }
 }
 
@@ -112,6 +141,8 @@ void BroadPhaseGrid::place(uint32_t id) {
     Entry e{};
     e.setBox(box);
     e.id = id;
+    e.category = _filters[id].category;
+    e.collidesWith = _filters[id].collidesWith;
     entries.insert(std::lower_bound(entries.begin(), entries.end(), id, entryBefore), e);
 }
 
@@ -131,16 +162,18 @@ void BroadPhaseGrid::unplace(uint32_t id) {
     if (--level.count == 0) level.reachX = level.reachZ = 0.0f;
 }
 
-void BroadPhaseGrid::insert(uint32_t id, const Aabb& box) {
+void BroadPhaseGrid::insert(uint32_t id, const Aabb& box, const ProxyFilter& filter) {
     if (contains(id)) {
         assert(!"BroadPhaseGrid::insert: id already present");
         return;
     }
     if (id >= _home.size()) {
         _boxes.resize(id + 1);
+        _filters.resize(id + 1);
         _home.resize(id + 1, kAbsent);
     }
     _boxes[id] = box;
+    _filters[id] = filter;
     place(id);
     ++_proxyCount;
 }
@@ -171,6 +204,21 @@ void BroadPhaseGrid::update(uint32_t id, const Aabb& box) {
     }
     unplace(id);
     place(id);
+}
+
+void BroadPhaseGrid::setFilter(uint32_t id, const ProxyFilter& filter) {
+    if (!contains(id)) {
+        assert(!"BroadPhaseGrid::setFilter: id not present");
+        return;
+    }
+    _filters[id] = filter;
+    const int32_t c = _home[id];
+    if (c == kBig) return;
+    std::vector<Entry>& entries = _cells[c].entries;
+    const auto it = std::lower_bound(entries.begin(), entries.end(), id, entryBefore);
+    assert(it != entries.end() && it->id == id);
+    it->category = filter.category;
+    it->collidesWith = filter.collidesWith;
 }
 
 void BroadPhaseGrid::remove(uint32_t id) {

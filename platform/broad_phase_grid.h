@@ -8,6 +8,12 @@
 
 #include "platform/physics_shapes.h"
 
+// What a proxy is (category bits) and what it pairs with.
+struct ProxyFilter {
+    uint32_t category = 0xFFFFFFFFu;
+    uint32_t collidesWith = 0xFFFFFFFFu;
+};
+
 // Loose uniform grids over the ground plane (x and z; heights are compared box against box)
 // that find which proxies' boxes overlap. Proxies are named by small integers the caller
 // picks (the collision world uses its collider slots), so a proxy needs no lookup of its own.
@@ -17,15 +23,24 @@
 // box on each level by the largest half-width stored there, so it needs no de-duplication,
 // and an agent that moves a little rewrites one entry in place. Boxes wider than the coarsest
 // level (the ground, long fences) sit in a separate list that every query tests directly.
+// (A tight grid, each box in every cell it touches and reported by the cell holding the low
+// corner of the overlap, scanned half again as many entries on a dense herd and was about
+// half as fast.)
 //
-// A cell keeps its entries, boxes included, in ascending id order, so that a scan reads one
-// array front to back and a query can hand back ascending ids by merging a few sorted runs
-// instead of sorting.
+// A cell keeps its entries, boxes and filters included, in ascending id order, so that a scan
+// reads one array front to back and a query can hand back ascending ids by merging a few
+// sorted runs instead of sorting.
+//
+// Every proxy has a category (bits) and the categories it pairs with; queries take a mask of
+// categories. That is how layers and the layer table keep uninteresting proxies out of the
+// loops instead of being sorted out by the caller one at a time.
 //
 // Cells are never freed; once a herd has walked the field, moving around it allocates
 // nothing. Queries reuse internal scratch buffers, so a grid serves one query at a time.
 class BroadPhaseGrid {
   public:
+    static constexpr uint32_t kAllCategories = 0xFFFFFFFFu;
+
     explicit BroadPhaseGrid(float cellSize = 2.0f);
 
     float cellSize() const { return _levels[0].cellSize; }
@@ -35,28 +50,33 @@ class BroadPhaseGrid {
 
     // Inserting a present id, or moving or removing an absent one, is a caller bug: it
     // asserts and otherwise leaves the grid unchanged.
-    void insert(uint32_t id, const Aabb& box);
+    void insert(uint32_t id, const Aabb& box, const ProxyFilter& filter = ProxyFilter{});
     void update(uint32_t id, const Aabb& box);
+    void setFilter(uint32_t id, const ProxyFilter& filter);
     void remove(uint32_t id);
     void clear();
 
+    // Queries see only proxies whose category meets `categories`.
+
     // Calls visit(id) once for every proxy whose box overlaps `box`.
     template <class Visit>
-    void query(const Aabb& box, Visit&& visit) const;
+    void query(const Aabb& box, uint32_t categories, Visit&& visit) const;
 
     // Appends to `out`, in ascending order, every proxy whose box overlaps `box` and for
     // which accept(id) is true.
     template <class Accept>
-    void querySorted(const Aabb& box, Accept&& accept, std::vector<uint32_t>& out);
+    void querySorted(const Aabb& box, uint32_t categories, Accept&& accept, std::vector<uint32_t>& out);
 
     // Calls visit(id) for every proxy whose box the ray meets within the current maximum
     // distance, roughly nearest first. visit returns the new maximum (the distance of the
     // nearest hit so far), which prunes the rest of the walk. `direction` is a unit vector.
     // A proxy may be visited more than once.
     template <class Visit>
-    void queryRay(const Vec3& origin, const Vec3& direction, float maxDistance, Visit&& visit) const;
+    void queryRay(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t categories,
+                  Visit&& visit) const;
 
-    // Calls visit(a, b) with a < b once for every pair of proxies whose boxes overlap.
+    // Calls visit(a, b) with a < b once for every pair of proxies whose boxes overlap and
+    // whose filters each take the other's category.
     template <class Visit>
     void findPairs(Visit&& visit) const;
 
@@ -79,6 +99,12 @@ class BroadPhaseGrid {
     struct Entry {
         float minX, minZ, maxX, maxZ, minY, maxY;
         uint32_t id;
+        uint32_t category;
+        uint32_t collidesWith;
+
+        bool pairsWith(const Entry& o) const {
+            return bool(int((category & o.collidesWith) != 0) & int((o.category & collidesWith) != 0));
+        }
 
         // All six comparisons, without early outs: one branch on the result (or none, see
         // collectHits) beats six badly predicted ones.
@@ -121,6 +147,10 @@ class BroadPhaseGrid {
         // Cells ever used on this level.
         CellRange extent;
         std::vector<int32_t> cells;
+        // While the level's cells stay within a modest rectangle, a flat table over it (cell
+        // index or -1) finds a cell without hashing; it covers the whole extent, or is empty.
+        CellRange denseRange;
+        std::vector<int32_t> dense;
 
         int32_t coord(float v) const {
             const float c = std::floor(v * inverseCellSize);
@@ -141,37 +171,51 @@ class BroadPhaseGrid {
     static uint64_t hashOf(int32_t level, int32_t x, int32_t z);
     // The level a box belongs on, or kLevels when it is too wide for any.
     int levelFor(const Aabb& box) const;
-    int32_t findCell(int32_t level, int32_t x, int32_t z) const;
+    int32_t findCell(int32_t level, int32_t x, int32_t z) const {
+        const Level& l = _levels[level];
+        if (l.dense.empty()) return findHashedCell(level, x, z);
+        const CellRange& r = l.denseRange;
+        if (x < r.x0 || x > r.x1 || z < r.z0 || z > r.z1) return -1;
+        return l.dense[size_t(z - r.z0) * size_t(r.x1 - r.x0 + 1) + size_t(x - r.x0)];
+    }
+    int32_t findHashedCell(int32_t level, int32_t x, int32_t z) const;
+    void addToDenseTable(Level& level, const Cell& cell, int32_t index);
     int32_t findOrAddCell(int32_t level, int32_t x, int32_t z);
     void growTable();
     void place(uint32_t id);
     void unplace(uint32_t id);
     // Sorts the ids from `base` on, each of which is in one of the sorted runs of _runStarts.
     void mergeRuns(std::vector<uint32_t>& out, size_t base);
-    // Leaves in _hits the ids of the cell's entries whose boxes overlap `box`, and returns how
-    // many. Whether an entry overlaps is close to a coin toss, so the loop does not branch on it.
-    size_t collectHits(const Cell& cell, const Aabb& box) const {
+    // Leaves in _hits the ids of the cell's entries in `categories` whose boxes overlap `box`,
+    // and returns how many. Whether an entry overlaps is close to a coin toss, so the loop does
+    // not branch on it.
+    size_t collectHits(const Cell& cell, const Aabb& box, uint32_t categories) const {
         if (_hits.size() < cell.entries.size()) _hits.resize(cell.entries.size());
         uint32_t* hits = _hits.data();
         size_t n = 0;
         for (const Entry& e : cell.entries) {
             hits[n] = e.id;
-            n += e.overlaps(box) ? 1 : 0;
+            n += size_t(int(e.overlaps(box)) & int((e.category & categories) != 0));
         }
         return n;
+    }
+    bool bigMatches(uint32_t id, const Aabb& box, uint32_t categories) const {
+        return (_filters[id].category & categories) != 0 && _boxes[id].overlaps(box);
     }
     bool sortByBitmap(std::vector<uint32_t>& out, size_t base);
 
     // Calls visitCell(cell) for every non-empty cell of `level` within `range`.
     template <class VisitCell>
     void visitCells(const Level& level, int levelIndex, const CellRange& range, VisitCell&& visitCell) const;
-    // Calls visit(id) for every stored proxy on levels [first, last) whose box overlaps `box`.
+    // Calls visit(id) for every proxy on levels [first, last) in `categories` whose box
+    // overlaps `box`.
     template <class Visit>
-    void queryLevels(const Aabb& box, int first, int last, Visit&& visit) const;
+    void queryLevels(const Aabb& box, uint32_t categories, int first, int last, Visit&& visit) const;
 
     std::array<Level, kLevels> _levels;
     int _proxyCount = 0;
     std::vector<Aabb> _boxes;
+    std::vector<ProxyFilter> _filters;
     std::vector<int32_t> _home;
     std::vector<Cell> _cells;
     std::vector<Slot> _table;
@@ -208,27 +252,29 @@ void BroadPhaseGrid::visitCells(const Level& level, int levelIndex, const CellRa
 }
 
 template <class Visit>
-void BroadPhaseGrid::queryLevels(const Aabb& box, int first, int last, Visit&& visit) const {
+void BroadPhaseGrid::queryLevels(const Aabb& box, uint32_t categories, int first, int last,
+                                 Visit&& visit) const {
     for (int l = first; l < last; ++l) {
         const Level& level = _levels[l];
         if (level.count == 0) continue;
         visitCells(level, l, level.reachOf(box), [&](const Cell& cell) {
-            const size_t n = collectHits(cell, box);
+            const size_t n = collectHits(cell, box, categories);
             for (size_t k = 0; k < n; ++k) visit(_hits[k]);
         });
     }
 }
 
 template <class Visit>
-void BroadPhaseGrid::query(const Aabb& box, Visit&& visit) const {
-    queryLevels(box, 0, kLevels, visit);
+void BroadPhaseGrid::query(const Aabb& box, uint32_t categories, Visit&& visit) const {
+    queryLevels(box, categories, 0, kLevels, visit);
     for (const uint32_t id : _big) {
-        if (_boxes[id].overlaps(box)) visit(id);
+        if (bigMatches(id, box, categories)) visit(id);
     }
 }
 
 template <class Accept>
-void BroadPhaseGrid::querySorted(const Aabb& box, Accept&& accept, std::vector<uint32_t>& out) {
+void BroadPhaseGrid::querySorted(const Aabb& box, uint32_t categories, Accept&& accept,
+                                 std::vector<uint32_t>& out) {
     const size_t base = out.size();
     _runStarts.clear();
     // Each cell is one ascending run; an empty run would only cost the merge a pass.
@@ -240,7 +286,7 @@ void BroadPhaseGrid::querySorted(const Aabb& box, Accept&& accept, std::vector<u
         if (level.count == 0) continue;
         visitCells(level, l, level.reachOf(box), [&](const Cell& cell) {
             startRun();
-            const size_t n = collectHits(cell, box);
+            const size_t n = collectHits(cell, box, categories);
             for (size_t k = 0; k < n; ++k) {
                 if (accept(_hits[k])) out.push_back(_hits[k]);
             }
@@ -248,14 +294,14 @@ void BroadPhaseGrid::querySorted(const Aabb& box, Accept&& accept, std::vector<u
     }
     startRun();
     for (const uint32_t id : _big) {
-        if (_boxes[id].overlaps(box) && accept(id)) out.push_back(id);
+        if (bigMatches(id, box, categories) && accept(id)) out.push_back(id);
     }
     mergeRuns(out, base);
 }
 
 template <class Visit>
 void BroadPhaseGrid::queryRay(const Vec3& origin, const Vec3& direction, float maxDistance,
-                              Visit&& visit) const {
+                              uint32_t categories, Visit&& visit) const {
     // Slab test: does the ray meet the box within `limit`?
     auto meets = [&](const Aabb& b, float limit) {
         float t0 = 0.0f;
@@ -278,11 +324,13 @@ void BroadPhaseGrid::queryRay(const Vec3& origin, const Vec3& direction, float m
     float limit = maxDistance;
     auto scan = [&](const Cell& cell) {
         for (const Entry& e : cell.entries) {
-            if (meets(e.box(), limit)) limit = std::min(limit, visit(e.id));
+            if ((e.category & categories) != 0 && meets(e.box(), limit)) limit = std::min(limit, visit(e.id));
         }
     };
     for (const uint32_t id : _big) {
-        if (meets(_boxes[id], limit)) limit = std::min(limit, visit(id));
+        if ((_filters[id].category & categories) != 0 && meets(_boxes[id], limit)) {
+            limit = std::min(limit, visit(id));
+        }
     }
     const float planar = std::abs(direction.x) + std::abs(direction.z);
     for (int l = 0; l < kLevels; ++l) {
@@ -344,7 +392,8 @@ void BroadPhaseGrid::findPairs(Visit&& visit) const {
             for (size_t i = 0; i < n; ++i) {
                 const Entry& a = cell.entries[i];
                 for (size_t j = i + 1; j < n; ++j) {
-                    if (a.overlaps(cell.entries[j])) visit(a.id, cell.entries[j].id);
+                    const Entry& b = cell.entries[j];
+                    if (a.pairsWith(b) && a.overlaps(b)) visit(a.id, b.id);
                 }
             }
             if (n == 0) continue;
@@ -353,7 +402,7 @@ void BroadPhaseGrid::findPairs(Visit&& visit) const {
                 if (nc < 0) continue;
                 for (const Entry& a : cell.entries) {
                     for (const Entry& b : _cells[nc].entries) {
-                        if (!a.overlaps(b)) continue;
+                        if (!a.pairsWith(b) || !a.overlaps(b)) continue;
                         if (a.id < b.id) {
                             visit(a.id, b.id);
                         } else {
@@ -371,12 +420,17 @@ void BroadPhaseGrid::findPairs(Visit&& visit) const {
             visit(b, a);
         }
     };
+    auto pairs = [&](const ProxyFilter& a, const ProxyFilter& b) {
+        return (a.category & b.collidesWith) != 0 && (b.category & a.collidesWith) != 0;
+    };
     // Across levels, from the coarser side: it holds few proxies.
     for (int l = 1; l < kLevels; ++l) {
         for (const int32_t c : _levels[l].cells) {
             for (const Entry& e : _cells[c].entries) {
                 const Aabb box = e.box();
-                queryLevels(box, 0, l, [&](uint32_t other) { visitOrdered(e.id, other); });
+                queryLevels(box, e.collidesWith, 0, l, [&](uint32_t other) {
+                    if (pairs(_filters[e.id], _filters[other])) visitOrdered(e.id, other);
+                });
             }
         }
     }
@@ -384,8 +438,11 @@ void BroadPhaseGrid::findPairs(Visit&& visit) const {
         const uint32_t big = _big[i];
         const Aabb& box = _boxes[big];
         for (size_t j = i + 1; j < _big.size(); ++j) {
-            if (box.overlaps(_boxes[_big[j]])) visitOrdered(big, _big[j]);
+            if (pairs(_filters[big], _filters[_big[j]]) && box.overlaps(_boxes[_big[j]]))
+                visitOrdered(big, _big[j]);
         }
-        queryLevels(box, 0, kLevels, [&](uint32_t other) { visitOrdered(big, other); });
+        queryLevels(box, _filters[big].collidesWith, 0, kLevels, [&](uint32_t other) {
+            if (pairs(_filters[big], _filters[other])) visitOrdered(big, other);
+        });
     }
 }

@@ -107,8 +107,12 @@ void CollisionWorld::refreshProxy(uint32_t slot) {
     if (_grid.contains(slot)) {
         _grid.update(slot, shapeAabb(shape));
     } else {
-        _grid.insert(slot, shapeAabb(shape));
+        _grid.insert(slot, shapeAabb(shape), filterOf(c));
     }
+}
+
+ProxyFilter CollisionWorld::filterOf(const Collider& c) const {
+    return ProxyFilter{1u << c.layer, _layerMasks[c.layer]};
 }
 
 ColliderHandle CollisionWorld::createCollider(const ColliderDesc& desc) {
@@ -201,6 +205,7 @@ void CollisionWorld::setLayer(ColliderHandle h, int layer) {
     Collider* c = liveCollider(h, "setLayer");
     if (!c || !checkLayer(layer, "setLayer")) return;
     c->layer = uint8_t(layer);
+    if (inGrid(*c)) _grid.setFilter(h.index, filterOf(*c));
 }
 
 void CollisionWorld::attachBody(ColliderHandle h, BodyHandle body) {
@@ -405,6 +410,10 @@ void CollisionWorld::setLayersCollide(int layerA, int layerB, bool collide) {
         _layerMasks[layerA] &= ~(1u << layerB);
         _layerMasks[layerB] &= ~(1u << layerA);
     }
+    for (uint32_t slot = 0; slot < _colliders.size(); ++slot) {
+        const Collider& c = _colliders[slot];
+        if (inGrid(c) && (c.layer == layerA || c.layer == layerB)) _grid.setFilter(slot, filterOf(c));
+    }
 }
 
 bool CollisionWorld::layersCollide(int layerA, int layerB) const {
@@ -449,11 +458,11 @@ bool CollisionWorld::resolveStaticContacts(uint32_t body) {
             const Collider& c = _colliders[slot];
             if (!inGrid(c) || c.trigger) continue;
             _candidates.clear();
-            _grid.query(_grid.bounds(slot), [&](uint32_t other) { _candidates.push_back(other); });
+            _grid.query(_grid.bounds(slot), _layerMasks[c.layer],
+                        [&](uint32_t other) { _candidates.push_back(other); });
             for (const uint32_t other : _candidates) {
                 const Collider& o = _colliders[other];
-                if (o.trigger || o.body == body || isDynamic(o.body) || !layersCollide(c.layer, o.layer))
-                    continue;
+                if (o.trigger || o.body == body || isDynamic(o.body)) continue;
                 const std::optional<ShapeContact> contact = shapeContact(_shapes[slot], _shapes[other]);
                 if (!contact) continue;
                 touched = true;
@@ -486,12 +495,12 @@ void CollisionWorld::separateDynamicBodies() {
             const Collider& c = _colliders[slot];
             if (!inGrid(c) || c.trigger) continue;
             _candidates.clear();
-            _grid.query(_grid.bounds(slot), [&](uint32_t other) { _candidates.push_back(other); });
+            _grid.query(_grid.bounds(slot), _layerMasks[c.layer],
+                        [&](uint32_t other) { _candidates.push_back(other); });
             for (const uint32_t other : _candidates) {
                 const Collider& o = _colliders[other];
                 // Each pair of bodies once: from the lower body's side.
-                if (o.trigger || !isDynamic(o.body) || o.body <= body || !layersCollide(c.layer, o.layer))
-                    continue;
+                if (o.trigger || !isDynamic(o.body) || o.body <= body) continue;
                 const std::optional<ShapeContact> contact = shapeContact(_shapes[slot], _shapes[other]);
                 if (!contact) continue;
                 Body& a = _bodies[body];
@@ -525,7 +534,6 @@ void CollisionWorld::collectPairs() {
         const bool bump = !ca.trigger && !cb.trigger;
         if (bump ? !(isDynamic(ca.body) || isDynamic(cb.body)) : ca.body == kNoBody && cb.body == kNoBody)
             return;
-        if (!layersCollide(ca.layer, cb.layer)) return;
         if (!shapesOverlap(_shapes[a], _shapes[b])) return;
         _pairs.push_back(pairKey(a, b, bump));
     });
@@ -601,10 +609,9 @@ void CollisionWorld::overlapSphere(const Vec3& center, float radius, uint32_t la
     const bool skipTriggers = triggers == QueryTriggers::Ignore;
     _queryIds.clear();
     _grid.querySorted(
-        box,
+        box, layerMask,
         [&](uint32_t id) {
             const Collider& c = _colliders[id];
-            if (((layerMask >> c.layer) & 1u) == 0) return false;
             if (skipTriggers && c.trigger) return false;
             if (c.sphereRadius < 0.0f) return shapesOverlap(probe, _shapes[id]);
             // The same arithmetic as overlapSphereSphere, so both paths agree to the bit.
@@ -632,10 +639,10 @@ std::optional<RaycastHit> CollisionWorld::raycast(const Vec3& origin, const Vec3
     const bool skipTriggers = triggers == QueryTriggers::Ignore;
     std::optional<RaycastHit> best;
     uint32_t bestSlot = 0;
-    _grid.queryRay(origin, dir, maxDistance, [&](uint32_t id) {
+    _grid.queryRay(origin, dir, maxDistance, layerMask, [&](uint32_t id) {
         const float limit = best ? best->distance : maxDistance;
         const Collider& c = _colliders[id];
-        if (((layerMask >> c.layer) & 1u) == 0 || (skipTriggers && c.trigger)) return limit;
+        if (skipTriggers && c.trigger) return limit;
         const std::optional<ShapeRayHit> hit = raycastShape(_shapes[id], origin, dir, limit);
         if (!hit) return limit;
         if (best && (hit->distance > best->distance || (hit->distance == best->distance && id >= bestSlot))) {

@@ -66,10 +66,11 @@ struct PhysicsSettings {
     // Bodies are left this deep in what they rest on, so a resting contact stays a contact.
     float contactSlop = 0.001f;
     int solverIterations = 4;
-    // Spin lost per second while a body touches something.
+    // The fraction of its spin a body loses per second while it touches something.
     float contactSpinDamping = 5.0f;
     int maxSubsteps = 16;
-    // The finest cells of the broad phase; about twice the radius of the common collider.
+    // The finest cells of the broad phase: about twice the diameter of the commonest collider
+    // (an agent's) measured fastest.
     float cellSize = 2.0f;
 };
 
@@ -93,6 +94,14 @@ struct ContactEvent {
 
 // The physics of one scene, free of scene nodes: colliders hold world-space shapes that
 // their owner pushes every fixed step, bodies move the colliders attached to them.
+//
+// Dynamic bodies own their pose: a step integrates gravity and forces, then pushes the body
+// out of the static colliders and kinematic bodies it entered, along the contact normal,
+// with a little bounce and Coulomb friction, so that it comes to rest on the ground (sunk
+// `contactSlop` into it) and slides along walls. Fast bodies take substeps no longer than
+// their thinnest collider. Contacts do not turn bodies; a given spin is integrated and dies
+// down while the body touches something. Dynamic bodies only push each other apart. The
+// owner reads the pose back after the step; kinematic bodies are moved by setBodyPose.
 //
 // Pairs and events. After each step the world collects the overlapping pairs of enabled
 // colliders on layers that collide and compares them with the last step's:
@@ -136,6 +145,7 @@ class CollisionWorld {
     bool isValid(BodyHandle h) const;
     // Moves the body and the colliders attached to it; velocities are kept.
     void setBodyPose(BodyHandle h, const Vec3& position, const Quat& rotation);
+    // Becoming kinematic drops the body's velocities and pending force.
     void setKinematic(BodyHandle h, bool kinematic);
     void setMass(BodyHandle h, float mass);
     void setUseGravity(BodyHandle h, bool useGravity);
@@ -153,7 +163,8 @@ class CollisionWorld {
     float mass(BodyHandle h) const;
 
     // Layers collide with every layer until told otherwise; this filters pairs, events and
-    // contacts, not queries (they take a layer mask).
+    // contacts, not queries (they take a layer mask). Turning off a pair of layers nothing
+    // reacts to (sheep with sheep) also saves the step most of its work in a dense herd.
     void setLayersCollide(int layerA, int layerB, bool collide);
     bool layersCollide(int layerA, int layerB) const;
 
@@ -168,7 +179,8 @@ class CollisionWorld {
     void overlapSphere(const Vec3& center, float radius, uint32_t layerMask, std::vector<ColliderHandle>& out,
                        QueryTriggers triggers = QueryTriggers::Include);
     // The nearest enabled collider on `layerMask` that the ray enters within maxDistance; on
-    // equal distances the lower handle. `direction` need not be unit length but not zero.
+    // equal distances the lower handle. A collider the ray starts inside is not hit.
+    // `direction` need not be unit length but must not be zero.
     std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                       uint32_t layerMask, QueryTriggers triggers = QueryTriggers::Include);
 
@@ -209,6 +221,8 @@ class CollisionWorld {
     const Body* liveBody(BodyHandle h, const char* operation) const;
     bool checkLayer(int layer, const char* operation) const;
     bool inGrid(const Collider& c) const { return c.live && c.enabled; }
+    // The collider's layer and the layers it meets, for the grid.
+    ProxyFilter filterOf(const Collider& c) const;
     void refreshProxy(uint32_t slot);
     void detachFromBody(uint32_t slot);
     void forget(uint32_t slot);

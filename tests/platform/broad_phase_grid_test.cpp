@@ -17,16 +17,17 @@ using Pair = std::pair<uint32_t, uint32_t>;
 // The obvious implementation the grid must agree with.
 class BruteForceBoxes {
   public:
-    void set(uint32_t id, const Aabb& box) { _boxes[id] = box; }
+    void set(uint32_t id, const Aabb& box) { _boxes[id].box = box; }
+    void setFilter(uint32_t id, const ProxyFilter& filter) { _boxes[id].filter = filter; }
     void remove(uint32_t id) { _boxes.erase(id); }
     bool contains(uint32_t id) const { return _boxes.count(id) != 0; }
     size_t size() const { return _boxes.size(); }
-    const Aabb& at(uint32_t id) const { return _boxes.at(id); }
+    const Aabb& at(uint32_t id) const { return _boxes.at(id).box; }
 
-    std::vector<uint32_t> query(const Aabb& q) const {
+    std::vector<uint32_t> query(const Aabb& q, uint32_t categories) const {
         std::vector<uint32_t> out;
-        for (const auto& [id, box] : _boxes) {
-            if (box.overlaps(q)) out.push_back(id);
+        for (const auto& [id, p] : _boxes) {
+            if ((p.filter.category & categories) && p.box.overlaps(q)) out.push_back(id);
         }
         return out;
     }
@@ -34,23 +35,27 @@ class BruteForceBoxes {
         std::set<Pair> out;
         for (auto a = _boxes.begin(); a != _boxes.end(); ++a) {
             for (auto b = std::next(a); b != _boxes.end(); ++b) {
-                if (a->second.overlaps(b->second)) out.insert({a->first, b->first});
+                const ProxyFilter& fa = a->second.filter;
+                const ProxyFilter& fb = b->second.filter;
+                if (!(fa.category & fb.collidesWith) || !(fb.category & fa.collidesWith)) continue;
+                if (a->second.box.overlaps(b->second.box)) out.insert({a->first, b->first});
             }
         }
         return out;
     }
-    std::set<uint32_t> ray(const Vec3& o, const Vec3& d, float maxDistance) const {
+    std::set<uint32_t> ray(const Vec3& o, const Vec3& d, float maxDistance, uint32_t categories) const {
         std::set<uint32_t> out;
-        for (const auto& [id, box] : _boxes) {
+        for (const auto& [id, p] : _boxes) {
+            if (!(p.filter.category & categories)) continue;
             float t0 = 0.0f, t1 = maxDistance;
             bool hit = true;
             for (int i = 0; i < 3 && hit; ++i) {
                 if (d[i] == 0.0f) {
-                    hit = o[i] >= box.min[i] && o[i] <= box.max[i];
+                    hit = o[i] >= p.box.min[i] && o[i] <= p.box.max[i];
                     continue;
                 }
-                float a = (box.min[i] - o[i]) / d[i];
-                float b = (box.max[i] - o[i]) / d[i];
+                float a = (p.box.min[i] - o[i]) / d[i];
+                float b = (p.box.max[i] - o[i]) / d[i];
                 if (a > b) std::swap(a, b);
                 t0 = std::max(t0, a);
                 t1 = std::min(t1, b);
@@ -62,7 +67,11 @@ class BruteForceBoxes {
     }
 
   private:
-    std::map<uint32_t, Aabb> _boxes;
+    struct Proxy {
+        Aabb box;
+        ProxyFilter filter;
+    };
+    std::map<uint32_t, Proxy> _boxes;
 };
 
 Aabb boxAround(const Vec3& c, const Vec3& half) {
@@ -89,23 +98,42 @@ Aabb randomQueryBox(Random& rng) {
     return boxAround(c, Vec3(r, rng.rangeFloat(0, 2), r));
 }
 
+// Four layers; most proxies pair with everything, some with their own layer only.
+ProxyFilter randomFilter(Random& rng) {
+    const uint32_t layer = 1u << rng.rangeInt(0, 4);
+    return ProxyFilter{layer, rng.rangeInt(0, 4) == 0 ? layer : BroadPhaseGrid::kAllCategories};
+}
+
+uint32_t randomCategories(Random& rng) {
+    return rng.rangeInt(0, 2) == 0 ? BroadPhaseGrid::kAllCategories : uint32_t(rng.rangeInt(1, 16));
+}
+
 class BroadPhaseGridTwin : public testing::TestWithParam<float> {
   protected:
+    void insert(uint32_t id, Random& rng) {
+        const Aabb box = randomBox(rng);
+        const ProxyFilter filter = randomFilter(rng);
+        grid.insert(id, box, filter);
+        twin.set(id, box);
+        twin.setFilter(id, filter);
+    }
+
     void checkAgreement(Random& rng) {
         ASSERT_EQ(size_t(grid.proxyCount()), twin.size());
         for (int q = 0; q < 40; ++q) {
             const Aabb box = randomQueryBox(rng);
-            const std::vector<uint32_t> expected = twin.query(box);
+            const uint32_t categories = randomCategories(rng);
+            const std::vector<uint32_t> expected = twin.query(box, categories);
 
             std::vector<uint32_t> visited;
-            grid.query(box, [&](uint32_t id) { visited.push_back(id); });
+            grid.query(box, categories, [&](uint32_t id) { visited.push_back(id); });
             std::sort(visited.begin(), visited.end());
             ASSERT_EQ(visited, expected) << "each overlapping proxy exactly once";
 
             // The sorted query comes out ascending without any sort, also when filtered.
             std::vector<uint32_t> sorted{999999};
             grid.querySorted(
-                box, [](uint32_t id) { return id % 3 != 0; }, sorted);
+                box, categories, [](uint32_t id) { return id % 3 != 0; }, sorted);
             std::vector<uint32_t> filtered{999999};
             for (const uint32_t id : expected) {
                 if (id % 3 != 0) filtered.push_back(id);
@@ -130,14 +158,13 @@ class BroadPhaseGridTwin : public testing::TestWithParam<float> {
             dir = glm::normalize(dir);
             const float maxDistance =
                 rng.rangeInt(0, 4) == 0 ? std::numeric_limits<float>::infinity() : rng.rangeFloat(0, 80);
+            const uint32_t categories = randomCategories(rng);
             std::set<uint32_t> visited;
-            grid.queryRay(origin, dir, maxDistance, [&](uint32_t id) {
+            grid.queryRay(origin, dir, maxDistance, categories, [&](uint32_t id) {
                 visited.insert(id);
                 return maxDistance;
             });
-            ASSERT_EQ(visited, twin.ray(origin, dir, maxDistance))
-                << "origin " << origin.x << " " << origin.y << " " << origin.z << " dir " << dir.x << " "
-                << dir.y << " " << dir.z << " max " << maxDistance;
+            ASSERT_EQ(visited, twin.ray(origin, dir, maxDistance, categories));
         }
         std::set<Pair> pairs;
         int visits = 0;
@@ -156,21 +183,13 @@ class BroadPhaseGridTwin : public testing::TestWithParam<float> {
 
 TEST_P(BroadPhaseGridTwin, AgreesWithBruteForceThroughMovesAndRemoves) {
     Random rng(9001);
-    for (uint32_t id = 0; id < 400; ++id) {
-        const Aabb box = randomBox(rng);
-        grid.insert(id, box);
-        twin.set(id, box);
-    }
+    for (uint32_t id = 0; id < 400; ++id) insert(id, rng);
     checkAgreement(rng);
     for (int round = 0; round < 6; ++round) {
         for (uint32_t id = 0; id < 450; ++id) {
-            const int action = rng.rangeInt(0, 10);
+            const int action = rng.rangeInt(0, 12);
             if (!twin.contains(id)) {
-                if (action < 5) {
-                    const Aabb box = randomBox(rng);
-                    grid.insert(id, box);
-                    twin.set(id, box);
-                }
+                if (action < 6) insert(id, rng);
                 continue;
             }
             if (action == 0) {
@@ -180,8 +199,12 @@ TEST_P(BroadPhaseGridTwin, AgreesWithBruteForceThroughMovesAndRemoves) {
                 const Aabb box = randomBox(rng);
                 grid.update(id, box);
                 twin.set(id, box);
+            } else if (action == 2) {
+                const ProxyFilter filter = randomFilter(rng);
+                grid.setFilter(id, filter);
+                twin.setFilter(id, filter);
             } else {
-                // Herd motion: a small step, often staying inside the same cells.
+                // Herd motion: a small step, often staying inside the same cell.
                 const Vec3 step(rng.rangeFloat(-0.3f, 0.3f), 0, rng.rangeFloat(-0.3f, 0.3f));
                 const Aabb box{twin.at(id).min + step, twin.at(id).max + step};
                 grid.update(id, box);
@@ -201,7 +224,8 @@ TEST(BroadPhaseGrid, ProxyOnCellBordersIsFoundOnce) {
     grid.insert(7, Aabb{Vec3(0, 0, 0), Vec3(2, 1, 2)});
     grid.insert(8, Aabb{Vec3(2, 0, 2), Vec3(3, 1, 3)});
     int seen = 0;
-    grid.query(Aabb{Vec3(-1, 0, -1), Vec3(5, 1, 5)}, [&](uint32_t id) { seen += id == 7 ? 1 : 0; });
+    grid.query(Aabb{Vec3(-1, 0, -1), Vec3(5, 1, 5)}, BroadPhaseGrid::kAllCategories,
+               [&](uint32_t id) { seen += id == 7 ? 1 : 0; });
     EXPECT_EQ(seen, 1);
     int pairs = 0;
     grid.findPairs([&](uint32_t a, uint32_t b) {
@@ -219,12 +243,12 @@ TEST(BroadPhaseGrid, BoxTooLargeForCellsMovesBetweenListsOnUpdate) {
     grid.update(1, Aabb{Vec3(-20), Vec3(20)});
     std::vector<uint32_t> out;
     grid.querySorted(
-        Aabb{Vec3(10), Vec3(11)}, [](uint32_t) { return true; }, out);
+        Aabb{Vec3(10), Vec3(11)}, BroadPhaseGrid::kAllCategories, [](uint32_t) { return true; }, out);
     EXPECT_EQ(out, std::vector<uint32_t>{1});
     grid.update(1, Aabb{Vec3(0), Vec3(1)});
     out.clear();
     grid.querySorted(
-        Aabb{Vec3(10), Vec3(11)}, [](uint32_t) { return true; }, out);
+        Aabb{Vec3(10), Vec3(11)}, BroadPhaseGrid::kAllCategories, [](uint32_t) { return true; }, out);
     EXPECT_TRUE(out.empty());
     grid.remove(1);
     EXPECT_FALSE(grid.contains(1));
@@ -238,7 +262,7 @@ TEST(BroadPhaseGrid, RayStopsWhereTheVisitorSaysTheNearestHitIs) {
         grid.insert(i, Aabb{c - Vec3(0.5f), c + Vec3(0.5f)});
     }
     std::vector<uint32_t> visited;
-    grid.queryRay(Vec3(-5, 0, 0), Vec3(1, 0, 0), 1000.0f, [&](uint32_t id) {
+    grid.queryRay(Vec3(-5, 0, 0), Vec3(1, 0, 0), 1000.0f, BroadPhaseGrid::kAllCategories, [&](uint32_t id) {
         visited.push_back(id);
         return 4.5f + float(id) * 3.0f;  // a hit on the near face of every box
     });
@@ -254,7 +278,7 @@ TEST(BroadPhaseGrid, FarAwayAndNonFiniteBoxesDoNotBreakTheGrid) {
     grid.insert(2, Aabb{Vec3(NAN), Vec3(NAN)});
     std::vector<uint32_t> out;
     grid.querySorted(
-        Aabb{Vec3(-1), Vec3(2)}, [](uint32_t) { return true; }, out);
+        Aabb{Vec3(-1), Vec3(2)}, BroadPhaseGrid::kAllCategories, [](uint32_t) { return true; }, out);
     EXPECT_EQ(out, std::vector<uint32_t>{1});
     grid.remove(2);
     grid.remove(0);

@@ -431,6 +431,23 @@ INSTANTIATE_TEST_SUITE_P(
                     RestCase{"SmallSphereFromHigh", Shape::sphere(Vec3(0, 20, 0), 0.05f), 0.05f}),
     [](const testing::TestParamInfo<RestCase>& info) { return info.param.name; });
 
+TEST(CollisionWorldDynamics, BodyFallsThroughGroundOnALayerItDoesNotMeet) {
+    CollisionWorld world;
+    world.createCollider(solid(kGround, {}, 2));
+    const BodyHandle body = world.createBody(bodyAt(Vec3(0, 1, 0), false));
+    const ColliderHandle ball = world.createCollider(solid(Shape::sphere(Vec3(0, 1, 0), 0.25f), body, 5));
+    for (int i = 0; i < 20; ++i) world.step(kStep);
+    EXPECT_NEAR(world.bodyPosition(body).y, 0.25f, 5e-3f);
+    world.setLayersCollide(2, 5, false);
+    for (int i = 0; i < 50; ++i) world.step(kStep);
+    EXPECT_LT(world.bodyPosition(body).y, -1.0f);
+    world.setLayer(ball, 3);
+    world.setBodyPose(body, Vec3(0, 1, 0), identityQuat());
+    world.setVelocity(body, Vec3(0));
+    for (int i = 0; i < 50; ++i) world.step(kStep);
+    EXPECT_NEAR(world.bodyPosition(body).y, 0.25f, 5e-3f) << "layer 3 still meets the ground";
+}
+
 TEST(CollisionWorldDynamics, FastBodyDoesNotTunnelThroughAThinBoard) {
     CollisionWorld world;
     world.createCollider(solid(Shape::box(Vec3(0, -0.02f, 0), Vec3(5, 0.02f, 5))));
