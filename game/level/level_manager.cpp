@@ -7,6 +7,15 @@
 #include "game/level/camera_manager.h"
 #include "game/level/level_selection.h"
 #include "framework/spawner/spawner.h"
+#include "game/flock/flock.h"
+#include "game/level/score_manager.h"
+#include "game/player/dynamic_joystick.h"
+#include "game/player/player.h"
+#include "platform/log.h"
+#include "platform/mesh_filter.h"
+#include "platform/navigation_surface.h"
+#include "platform/routine.h"
+#include "platform/tween_service.h"
 #include "platform/physics_body.h"
 #include "platform/reference_visitor.h"
 #include "platform/text_label.h"
@@ -116,12 +125,55 @@ int LevelManager::CurrentScore() const {
     return total;
 }
 
-// The staged finish of the squid mode. The camera goes close at once; the dog's celebration and
-// the falling rows come with the player and the squid routine.
+// The staged finish of the squid mode: 6.6 s from the last delivery to the win.
 void LevelManager::SquidFinish() {
     if (!SquidGame) return;
     GameManager* gm = GameManager::Instance();
     if (gm && gm->CameraManager) gm->CameraManager->SwitchToSquidCloseView();
+    if (Player) Player->FinishBehaviours(true);
+    startRoutine(SquidMoney());
+}
+
+Routine LevelManager::SquidMoney() {
+    co_await waitSeconds(2.5);
+    TweenService& tweens = scene().service<TweenService>();
+    if (_squidLeftRow) tweens.rotateLocal(*_squidLeftRow, Vec3(0, 0, -60), 0.5f);
+    if (_squidMiddleRow) tweens.moveWorldAxis(*_squidMiddleRow, Axis::Y, -4, 0.5f);
+    if (_squidRightRow) tweens.rotateLocal(*_squidRightRow, Vec3(0, 0, 60), 0.5f);
+    if (_finishAgents)
+        for (FlockAgent* agent : *_finishAgents) agent->EnableRigidBody();
+    co_await waitSeconds(1.1);
+    GameManager* gm = GameManager::Instance();
+    if (gm && gm->CameraManager) gm->CameraManager->SwitchToFinishView();
+    SceneNode* spawner = nullptr;
+    if (_squidPool) {
+        _squidPool->setActive(true);
+        tweens.moveWorldAxis(*_squidPool, Axis::Y, 13, 1.0f);
+        spawner = _squidPool->child(0);
+        if (spawner) spawner->setActive(true);
+    }
+    co_await waitSeconds(3.0);
+    if (spawner) spawner->setActive(false);
+    // A level that timed out during the finish stays lost.
+    if (gm && gm->IsGameInProgress()) gm->SwitchState("Win");
+}
+
+// The rows and the pool go back to how they were built, and the delivered agents are forgotten,
+// so that the next squid level starts from the same finish area and drops only its own sheep.
+void LevelManager::putSquidBack() {
+    if (_squidStart.empty()) {
+        for (SceneNode* n : {_squidPool, _squidLeftRow, _squidMiddleRow, _squidRightRow})
+            if (n) _squidStart.push_back(Pose{n, n->localPosition(), n->localRotation(), n->activeSelf()});
+    }
+    TweenService& tweens = scene().service<TweenService>();
+    for (const Pose& pose : _squidStart) {
+        tweens.killTweensOf(*pose.node);
+        pose.node->setLocalPosition(pose.position);
+        pose.node->setLocalRotation(pose.rotation);
+        pose.node->setActive(pose.active);
+        if (pose.node == _squidPool && pose.node->child(0)) pose.node->child(0)->setActive(false);
+    }
+    _finishAgents.reset();
 }
 
 void LevelManager::SpawnCoin(const Vec3& position) {
@@ -131,4 +183,97 @@ void LevelManager::SpawnCoin(const Vec3& position) {
         if (!coin) continue;
         if (auto* body = coin->getComponent<PhysicsBody>()) body->addForce(Vec3(0, 0, -500));
     }
+}
+
+namespace {
+void showAll(const std::vector<SceneNode*>& nodes, bool active) {
+    for (SceneNode* n : nodes)
+        if (n) n->setActive(active);
+}
+
+void show(SceneNode* node, bool active) {
+    if (node) node->setActive(active);
+}
+}  // namespace
+
+void LevelManager::Reset() {
+    _finished = false;
+    putSquidBack();
+    SelectLevel();
+    LevelData& level = *CurrentLevelData;
+    showAll(BottomLineObjects, !level.HideBottomLine);
+    showAll(LeftLineObjects, !level.HideLeftLine);
+    showAll(RightLineObjects, !level.HideRightLine);
+    showAll(TopLineObjects, !level.HideTopLine);
+    show(LeftLineBridge, level.AddLeftBridge);
+    show(BottomLineBridge, level.AddBottomBridge);
+    show(RightLineBridge, level.AddRightBridge);
+    show(TopLineBridge, level.AddTopBridge);
+    FreePools();
+    if (Player) Player->ResetPlayer(Vec3(0, 0, -22.5f));
+    if (DynamicJoystick) DynamicJoystick->Reset();
+    for (Finish* pen : _finishes)
+        if (pen) pen->node().setActive(false);
+    placePens(level);
+    for (Flock* flock : Flocks)
+        if (flock) flock->node().setActive(false);
+    formFlocks(level);
+    if (Player) Player->node().setWorldPosition(playerStartPosition(level.PlayerPlacement));
+    if (ScoreManager* score = ScoreManager::Instance()) score->ResetCoins();
+    if (NavigationSurface) NavigationSurface->rebuild();
+}
+
+void LevelManager::placePens(const LevelData& level) {
+    for (size_t i = 0; i < level.Finishes.size(); ++i) {
+        if (i >= _finishes.size() || !_finishes[i]) {
+            Log::error("Level " + std::to_string(level.Level) + ": field \"Finishes\" entry " + std::to_string(i) +
+                       " has no pen in the scene (" + std::to_string(_finishes.size()) + " pens); it is left out");
+            continue;
+        }
+        _finishes[i]->SetPlacement(level.Finishes[i]);
+        if (CpiVideo) _finishes[i]->MinRequiredAgent = i == 0 ? 30 : 50;
+    }
+}
+
+void LevelManager::formFlocks(const LevelData& level) {
+    for (size_t i = 0; i < level.Flocks.size(); ++i) {
+        if (i >= Flocks.size() || !Flocks[i]) {
+            Log::error("Level " + std::to_string(level.Level) + ": field \"Flocks\" entry " + std::to_string(i) +
+                       " has no flock in the scene (" + std::to_string(Flocks.size()) + " flocks); it is left out");
+            continue;
+        }
+        Flocks[i]->SetFlock(level.Flocks[i]);
+    }
+}
+
+void LevelManager::NextLevel() {
+    _currentLevel += 1;
+    DataManager* data = DataManager::Instance();
+    if (!data) return;
+    data->Level = _currentLevel;
+    if (ScoreManager* score = ScoreManager::Instance()) data->Coins += score->GetCurrentCoin();
+    data->SaveData();
+}
+
+void LevelManager::ClearParticles() {
+    for (SceneNode* n : LoseParticles)
+        if (n) scene().destroy(*n);
+    LoseParticles.clear();
+}
+
+void LevelManager::NextObject() {
+    if (!CurrentLevelData) return;
+    if (!_levelObjectContainer || _levelObjectContainer->childCount() == 0) {
+        Log::error("NextObject: the shape container has no shapes");
+        return;
+    }
+    FreePools();
+    for (Flock* flock : Flocks)
+        if (flock) flock->node().setActive(false);
+    _levelObjectCount += 1;
+    if (!CurrentLevelData->Flocks.empty()) {
+        const size_t index = static_cast<size_t>(_levelObjectCount) % _levelObjectContainer->childCount();
+        CurrentLevelData->Flocks[0].MeshFilter = _levelObjectContainer->child(index)->getComponent<MeshFilter>();
+    }
+    formFlocks(*CurrentLevelData);
 }

@@ -70,6 +70,13 @@ public:
 
     // Chooses the record for the current level number (the first step of a level reset).
     void SelectLevel();
+    // Builds the level of the current level number in the scene: the only path that does.
+    void Reset();
+    // Advances and saves the player's progress, banking the level's coins.
+    void NextLevel();
+    void ClearParticles();
+    // Lays the first flock out on the next shape of the shape container.
+    void NextObject();
 
     // Pen bookkeeping: every sheep formed adds to the requirement of the pen of its colour,
     // every delivered one to that pen's count; full pens in play complete the level once.
@@ -84,6 +91,11 @@ public:
     bool IsFinished() const { return _finished; }
 
 private:
+    void placePens(const LevelData& level);
+    void formFlocks(const LevelData& level);
+    void putSquidBack();
+    Routine SquidMoney();
+
     int _currentLevel = 0;
     std::vector<Finish*> _finishes;
     SceneNode* _squidPool = nullptr;
@@ -95,4 +107,11 @@ private:
     bool _finished = false;
     std::optional<std::vector<FlockAgent*>> _finishAgents;
     LevelData _generatedLevel;
+    struct Pose {
+        SceneNode* node = nullptr;
+        Vec3 position{0, 0, 0};
+        Quat rotation{1, 0, 0, 0};
+        bool active = false;
+    };
+    std::vector<Pose> _squidStart;
 };

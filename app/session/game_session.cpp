@@ -1,0 +1,83 @@
+#include "app/session/game_session.h"
+
+#include "framework/managers/data_manager.h"
+#include "framework/managers/game_manager.h"
+#include "game/level/level_manager.h"
+#include "game/level/score_manager.h"
+#include "game/states/game_over_state.h"
+#include "game/states/loadout_state.h"
+#include "game/states/win_state.h"
+#include "platform/analytics.h"
+#include "platform/button.h"
+#include "platform/data_folder.h"
+#include "platform/preferences.h"
+#include "platform/scene_node.h"
+
+using VelmoEngine::Scripts::Managers::DataManager;
+
+GameSession::GameSession(const SessionOptions& options) : _options(options) {
+    DataFolder::setPath(options.dataDir);
+    if (!options.dataDir.empty()) {
+        _preferences = std::make_unique<PreferenceStore>(options.dataDir + "/prefs.json");
+        _analytics = std::make_unique<JsonLinesAnalyticsSink>(options.dataDir + "/analytics.jsonl");
+    }
+    SceneConfig config;
+    config.seed = options.seed;
+    _scene = std::make_unique<Scene>(config);
+    if (_preferences) _scene->service<Preferences>().attach(*_preferences);
+    if (_analytics) _scene->service<Analytics>().attach(*_analytics);
+    FieldOptions fieldOptions;
+    fieldOptions.assetDir = options.assetDir;
+    _field = FieldBuilder::build(*_scene, _assets, fieldOptions);
+    _scene->start();
+}
+
+GameSession::~GameSession() {
+    // Components point into the assets and the attached stores: the scene goes first.
+    _scene.reset();
+}
+
+void GameSession::frame() { _scene->frame(_options.frameTime); }
+
+bool GameSession::inState(const std::string& name) const {
+    const auto* gm = _field.gameManager;
+    return gm && gm->CurrentState && gm->CurrentState->GetName() == name;
+}
+
+void GameSession::waitForLoadout() {
+    for (int i = 0; i < 600 && !inState("Loadout"); ++i) frame();
+}
+
+LevelResult GameSession::playLevel(const std::function<void(GameSession&)>& beforeFrame, double maxSeconds) {
+    waitForLoadout();
+    LevelResult result;
+    DataManager* data = _field.dataManager;
+    result.level = data ? data->Level : 1;
+    frame();
+    if (_field.loadout && _field.loadout->StartButton) _field.loadout->StartButton->click();
+    const double start = _scene->clock().time;
+    while (inState("GameInProgress") && _scene->clock().time - start < maxSeconds) {
+        if (beforeFrame) beforeFrame(*this);
+        frame();
+    }
+    result.playSeconds = _scene->clock().time - start;
+    result.won = inState("Win");
+    result.score = _field.levelManager ? _field.levelManager->CurrentScore() : 0;
+    if (result.won) {
+        // The win panel tallies the coins; its next-level control shows when that is done.
+        Button* next = _field.win ? _field.win->NextLevelButton : nullptr;
+        for (int i = 0; i < 600 && next && !next->node().activeInHierarchy(); ++i) frame();
+        result.coins = _field.scoreManager ? _field.scoreManager->GetCurrentCoin() : 0;
+        if (next) next->click();
+    } else if (inState("GameOver")) {
+        result.coins = _field.scoreManager ? _field.scoreManager->GetCurrentCoin() : 0;
+        if (_field.lose && _field.lose->RestartButton) _field.lose->RestartButton->click();
+    }
+    return result;
+}
+
+void GameSession::quit() {
+    _scene->appPause(true);
+    _scene->appPause(false);
+    _scene->appQuit();
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include <vector>
+
+#include "platform/component.h"
+
+class TextLabel;
+
+// A gate across the field: an adding gate clones each sheep that comes out of it (not clones,
+// each sheep once, up to Max sheep); a removing gate destroys every sheep that comes out.
+class Multiplier : public Component {
+public:
+    COMPONENT_CLONE(Multiplier)
+
+    bool Positive = true;
+    int Max = 0;
+    int IterationCount = 1;
+    TextLabel* Text = nullptr;
+    bool _positiveReady = false;
+
+    void onActivate() override;
+    void onZoneExit(Collider& other) override;
+    void visitReferences(ReferenceVisitor& v) override;
+
+private:
+    std::vector<SceneNode*> _agents;
+};

@@ -1,0 +1,29 @@
+#include "game/states/game_in_progress_state.h"
+
+#include "framework/managers/data_manager.h"
+#include "framework/managers/sound_manager.h"
+#include "game/level/camera_manager.h"
+#include "platform/analytics.h"
+#include "platform/scene.h"
+
+using VelmoEngine::Scripts::Managers::DataManager;
+using VelmoEngine::Scripts::Managers::SoundManager;
+
+void GameInProgressState::Enter(GameState*) {
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlayMusic(nullptr, true);
+    node().setActive(true);
+    if (manager && manager->CameraManager) manager->CameraManager->SwitchToGameView();
+    if (manager) manager->StartGame();
+    DataManager* data = DataManager::Instance();
+    scene().service<Analytics>().gameStarted(std::to_string(data ? data->Level : 1));
+}
+
+void GameInProgressState::Exit(GameState*) { node().setActive(false); }
+
+void GameInProgressState::GameOver() {
+    if (manager) manager->SwitchState("GameOver");
+}
+
+void GameInProgressState::Win() {
+    if (manager) manager->SwitchState("Win");
+}
