@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/session/game_session.h"
+#include "framework/managers/data_manager.h"
+#include "framework/managers/game_manager.h"
+#include "framework/managers/helpers/save_load_manager.h"
+#include "game/level/level_manager.h"
+#include "game/states/loadout_state.h"
+#include "platform/button.h"
+#include "platform/log.h"
+#include "platform/text_label.h"
+#include "support/temp_folder.h"
+
+using VelmoEngine::Scripts::Managers::Helpers::SaveLoadManager;
+
+namespace {
+SessionOptions optionsIn(const TempFolder& folder, uint64_t seed = 7) {
+    SessionOptions o;
+    o.assetDir = HERDING_ASSET_DIR;
+    o.dataDir = folder.path();
+    o.seed = seed;
+    return o;
+}
+}  // namespace
+
+TEST(LevelFlow, StartUpShowsTheMenuOfLevelOneAndTheStartControlStartsPlay) {
+    TempFolder folder;
+    GameSession session(optionsIn(folder));
+    session.frame();
+    ASSERT_TRUE(session.inState("Loadout"));
+    EXPECT_EQ(session.field().loadout->LevelText->text(), "LEVEL 1");
+    EXPECT_EQ(session.field().loadout->StartText->text(), "Tap to Start");
+    EXPECT_TRUE(session.field().errors.empty());
+    session.field().loadout->StartButton->click();
+    EXPECT_TRUE(session.inState("GameInProgress"));
+    EXPECT_TRUE(session.field().gameManager->IsGameInProgress());
+}
+
+TEST(LevelFlow, TheTimerRunningOutLosesTheLevelAndRestartBuildsItAgain) {
+    TempFolder folder;
+    GameSession session(optionsIn(folder));
+    const LevelResult r = session.playLevel({});
+    EXPECT_FALSE(r.won);
+    EXPECT_EQ(r.level, 1);
+    EXPECT_NEAR(r.playSeconds, 60.0, 0.1);
+    session.frame();
+    EXPECT_TRUE(session.inState("Loadout")) << "the restart control leads back to the menu";
+    EXPECT_EQ(session.field().loadout->LevelText->text(), "LEVEL 1");
+    EXPECT_FALSE(session.field().gameManager->IsOver);
+    const std::string analytics = readRawFile(folder.file("analytics.jsonl"));
+    EXPECT_NE(analytics.find("\"game_started\""), std::string::npos);
+    EXPECT_NE(analytics.find("\"levelComplete\":false"), std::string::npos);
+}
+
+TEST(LevelFlow, ThePlayerDataOfAFreshRunIsSavedOnQuit) {
+    TempFolder folder;
+    {
+        GameSession session(optionsIn(folder));
+        session.frame();
+        session.quit();
+    }
+    const auto saved = SaveLoadManager::Load("Velmo.dat", "/GD");
+    ASSERT_TRUE(saved.data.has_value());
+    EXPECT_EQ(saved.data->Level, 1);
+    EXPECT_TRUE(std::filesystem::exists(folder.file("GD/Velmo.dat")));
+}
