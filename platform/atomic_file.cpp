@@ -52,7 +52,11 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
 
     // A hidden name in the same folder: rename is only atomic within one file system.
     // mkstemp makes the file readable by its owner only, which suits player data.
-    std::string pattern = (folder / ("." + target.filename().string() + ".tmp.XXXXXX")).string();
+    // Built by appending: gcc 12 warns falsely about `"." + string` at -O2 (-Wrestrict).
+    std::string hidden = ".";
+    hidden += target.filename().string();
+    hidden += ".tmp.XXXXXX";
+    std::string pattern = (folder / hidden).string();
     std::vector<char> tempName(pattern.begin(), pattern.end());
     tempName.push_back('\0');
     const int fd = ::mkstemp(tempName.data());

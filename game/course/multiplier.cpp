@@ -24,7 +24,11 @@ void Multiplier::visitReferences(ReferenceVisitor& v) {
 void Multiplier::onActivate() {
     _agents.clear();
     if (IterationCount <= 1) IterationCount = 1;
-    if (Text) Text->setText((Positive ? "+" : "-") + std::to_string(IterationCount));
+    if (Text) {
+        std::string caption = Positive ? "+" : "-";
+        caption += std::to_string(IterationCount);
+        Text->setText(caption);
+    }
     _positiveReady = true;
 }
 
