@@ -34,6 +34,9 @@ public:
 private:
     friend class PhysicsWorld;
     bool _registered = false;
+    // The body found when the collider joined the world (attachedBody() searches the parents).
+    // A body lives on this node or an ancestor, so it never outlives the collider's node.
+    PhysicsBody* _body = nullptr;
     uint32_t _handleIndex = 0;
     uint32_t _handleGeneration = 0;
     int _pushedLayer = -1;

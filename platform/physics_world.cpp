@@ -28,8 +28,8 @@ void PhysicsWorld::add(Collider& c) {
     desc.shape = c.worldShape();
     desc.layer = c.node().layer();
     desc.trigger = c.isTrigger;
-    if (PhysicsBody* body = c.attachedBody(); body && body->_registered)
-        desc.body = handleOf(*body, body->_handleIndex, body->_handleGeneration);
+    c._body = c.attachedBody();
+    if (c._body && c._body->_registered) desc.body = handleOf(*c._body, c._body->_handleIndex, c._body->_handleGeneration);
     const ColliderHandle h = _world.createCollider(desc);
     if (!h.valid()) return;
     c._registered = true;
@@ -73,7 +73,7 @@ void PhysicsWorld::add(PhysicsBody& b) {
     }
     // Colliders that joined before their body now move with it.
     for (Collider* c : _colliders) {
-        if (!c || c->attachedBody() != &b) continue;
+        if (!c || c->_body != &b) continue;
         ColliderHandle ch;
         ch.index = c->_handleIndex;
         ch.generation = c->_handleGeneration;
@@ -114,8 +114,7 @@ Collider* PhysicsWorld::colliderAt(ColliderHandle h) const {
 }
 
 bool PhysicsWorld::movedByWorld(const Collider& c) const {
-    const PhysicsBody* body = c.attachedBody();
-    return body && body->_registered && !body->_kinematic;
+    return c._body && c._body->_registered && !c._body->_kinematic;
 }
 
 void PhysicsWorld::pushCollider(Collider& c) {
