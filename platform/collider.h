@@ -40,6 +40,7 @@ private:
     uint32_t _handleIndex = 0;
     uint32_t _handleGeneration = 0;
     int _pushedLayer = -1;
+    uint64_t _pushedStamp = 0;  // the node's pose stamp when the shape was last pushed
     bool _pushedTrigger = false;
 };
 

@@ -33,6 +33,7 @@ private:
     Vec3 _velocity{0, 0, 0};
     Vec3 _pendingForce{0, 0, 0};
     // The pose the world last wrote to the node; a different pose means code moved the node.
+    uint64_t _pushedStamp = 0;
     Vec3 _writtenPosition{0, 0, 0};
     Quat _writtenRotation{1, 0, 0, 0};
 };

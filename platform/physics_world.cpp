@@ -36,6 +36,7 @@ void PhysicsWorld::add(Collider& c) {
     c._handleIndex = h.index;
     c._handleGeneration = h.generation;
     c._pushedLayer = desc.layer;
+    c._pushedStamp = c.node().poseStamp();
     c._pushedTrigger = desc.trigger;
     putAt(_colliders, h.index, &c);
 }
@@ -121,7 +122,14 @@ void PhysicsWorld::pushCollider(Collider& c) {
     ColliderHandle h;
     h.index = c._handleIndex;
     h.generation = c._handleGeneration;
-    if (!movedByWorld(c)) _world.setColliderShape(h, c.worldShape());
+    if (!movedByWorld(c)) {
+        // Most colliders (fences, pens, the ground) stand still: push only what moved.
+        const uint64_t stamp = c.node().poseStamp();
+        if (stamp != c._pushedStamp) {
+            _world.setColliderShape(h, c.worldShape());
+            c._pushedStamp = stamp;
+        }
+    }
     const int layer = c.node().layer();
     if (layer != c._pushedLayer) {
         _world.setLayer(h, layer);
@@ -136,6 +144,9 @@ void PhysicsWorld::pushCollider(Collider& c) {
 void PhysicsWorld::syncTransforms() {
     for (PhysicsBody* b : _bodies) {
         if (!b) continue;
+        const uint64_t stamp = b->node().poseStamp();
+        if (stamp == b->_pushedStamp) continue;
+        b->_pushedStamp = stamp;
         const Vec3 p = b->node().worldPosition();
         const Quat q = b->node().worldRotation();
         // A dynamic body keeps its own pose unless code has moved its node since the last step.
@@ -157,6 +168,7 @@ void PhysicsWorld::pullBodies() {
         b->node().setWorldPose(p, q);
         b->_writtenPosition = b->node().worldPosition();
         b->_writtenRotation = b->node().worldRotation();
+        b->_pushedStamp = b->node().poseStamp();
     }
 }
 

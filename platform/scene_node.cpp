@@ -65,6 +65,7 @@ void SceneNode::setParent(SceneNode* parent, bool keepWorldPose) {
         auto div = [](float a, float b) { return b == 0.0f ? a : a / b; };
         _localScale = Vec3(div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z));
     }
+    ++_poseVersion;
     if (!_isTemplate) _scene->hierarchyChanged(*this);
 }
 
@@ -88,6 +89,7 @@ Vec3 SceneNode::worldPosition() const {
 
 void SceneNode::setWorldPosition(const Vec3& p) {
     _localPosition = _parent ? _parent->inverseTransformPoint(p) : p;
+    ++_poseVersion;
 }
 
 Quat SceneNode::worldRotation() const {
@@ -97,6 +99,7 @@ Quat SceneNode::worldRotation() const {
 
 void SceneNode::setWorldRotation(const Quat& q) {
     _localRotation = _parent ? glm::normalize(glm::inverse(_parent->worldRotation()) * q) : q;
+    ++_poseVersion;
 }
 
 void SceneNode::setWorldPose(const Vec3& p, const Quat& q) {
@@ -131,7 +134,7 @@ void SceneNode::translate(const Vec3& delta, Space space) {
 void SceneNode::rotate(const Vec3& eulerDegrees, Space space) {
     const Quat r = quatFromEuler(eulerDegrees);
     if (space == Space::Self) {
-        _localRotation = glm::normalize(_localRotation * r);
+        setLocalRotation(glm::normalize(_localRotation * r));
         return;
     }
     setWorldRotation(glm::normalize(r * worldRotation()));
@@ -156,4 +159,15 @@ Vec3 SceneNode::inverseTransformPoint(const Vec3& world) const {
     const Vec3 unrotated = glm::inverse(_localRotation) * (inParent - _localPosition);
     auto div = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
     return Vec3(div(unrotated.x, _localScale.x), div(unrotated.y, _localScale.y), div(unrotated.z, _localScale.z));
+}
+
+uint64_t SceneNode::poseStamp() const {
+    // FNV-style mix of each node on the chain and its version: any change up the chain, or a
+    // different chain, gives another stamp.
+    uint64_t h = 1469598103934665603ull;
+    for (const SceneNode* n = this; n; n = n->_parent) {
+        h = (h ^ reinterpret_cast<uintptr_t>(n)) * 1099511628211ull;
+        h = (h ^ n->_poseVersion) * 1099511628211ull;
+    }
+    return h;
 }

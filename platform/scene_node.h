@@ -56,13 +56,22 @@ public:
 
     // Transform. World values are derived from the parent chain.
     const Vec3& localPosition() const { return _localPosition; }
-    void setLocalPosition(const Vec3& p) { _localPosition = p; }
+    void setLocalPosition(const Vec3& p) {
+        _localPosition = p;
+        ++_poseVersion;
+    }
     const Quat& localRotation() const { return _localRotation; }
-    void setLocalRotation(const Quat& q) { _localRotation = q; }
+    void setLocalRotation(const Quat& q) {
+        _localRotation = q;
+        ++_poseVersion;
+    }
     const Vec3& localScale() const { return _localScale; }
-    void setLocalScale(const Vec3& s) { _localScale = s; }
+    void setLocalScale(const Vec3& s) {
+        _localScale = s;
+        ++_poseVersion;
+    }
     Vec3 localEulerAngles() const { return eulerFromQuat(_localRotation); }
-    void setLocalEulerAngles(const Vec3& degrees) { _localRotation = quatFromEuler(degrees); }
+    void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(quatFromEuler(degrees)); }
 
     Vec3 worldPosition() const;
     void setWorldPosition(const Vec3& p);
@@ -84,6 +93,9 @@ public:
     void rotate(const Vec3& eulerDegrees, Space space = Space::Self);
 
     glm::mat4 localToWorldMatrix() const;
+    // Changes whenever the world pose of this node may have changed (its own transform or an
+    // ancestor's, or its parent): a cheap test before recomputing something derived from it.
+    uint64_t poseStamp() const;
     Vec3 transformPoint(const Vec3& local) const;
     Vec3 inverseTransformPoint(const Vec3& world) const;
     Vec3 transformDirection(const Vec3& local) const { return worldRotation() * local; }
@@ -125,6 +137,7 @@ private:
     Quat _localRotation{1, 0, 0, 0};
     Vec3 _localScale{1, 1, 1};
     size_t _storageIndex = 0;
+    uint32_t _poseVersion = 0;
 };
 
 template <class T, class... Args>
