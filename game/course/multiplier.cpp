@@ -21,10 +21,14 @@ void Multiplier::visitReferences(ReferenceVisitor& v) {
     v(_agents);
 }
 
+std::string Multiplier::caption() const {
+    return (Positive ? "+" : "-") + std::to_string(IterationCount);
+}
+
 void Multiplier::onActivate() {
     _agents.clear();
     if (IterationCount <= 1) IterationCount = 1;
-    if (Text) Text->setText((Positive ? "+" : "-") + std::to_string(IterationCount));
+    if (Text) Text->setText(caption());
     _positiveReady = true;
 }
 
@@ -49,7 +53,8 @@ void Multiplier::onZoneExit(Collider& other) {
     LevelManager* levels = LevelManager::Instance();
     if (levels && levels->MultiplierTextSpawner) {
         if (SceneNode* popup = levels->MultiplierTextSpawner->Spawn(Vec3(at.x, 2, at.z))) {
-            if (auto* fader = popup->getComponent<TextFader>()) fader->SetText(Text ? Text->text() : std::string());
+            if (auto* fader = popup->getComponent<TextFader>())
+                fader->SetText(Text ? Text->text() : caption());
         }
     }
     if (sound) sound->PlaySound(sound->MultiplyAdd, false, true, 1);
