@@ -21,14 +21,17 @@ void Multiplier::visitReferences(ReferenceVisitor& v) {
     v(_agents);
 }
 
+std::string Multiplier::caption() const {
+    // Appended rather than added: gcc 12 warns falsely about `"+" + string` at -O2.
+    std::string text = Positive ? "+" : "-";
+    text += std::to_string(IterationCount);
+    return text;
+}
+
 void Multiplier::onActivate() {
     _agents.clear();
     if (IterationCount <= 1) IterationCount = 1;
-    if (Text) {
-        std::string caption = Positive ? "+" : "-";
-        caption += std::to_string(IterationCount);
-        Text->setText(caption);
-    }
+    if (Text) Text->setText(caption());
     _positiveReady = true;
 }
 
@@ -53,7 +56,8 @@ void Multiplier::onZoneExit(Collider& other) {
     LevelManager* levels = LevelManager::Instance();
     if (levels && levels->MultiplierTextSpawner) {
         if (SceneNode* popup = levels->MultiplierTextSpawner->Spawn(Vec3(at.x, 2, at.z))) {
-            if (auto* fader = popup->getComponent<TextFader>()) fader->SetText(Text ? Text->text() : std::string());
+            if (auto* fader = popup->getComponent<TextFader>())
+                fader->SetText(Text ? Text->text() : caption());
         }
     }
     if (sound) sound->PlaySound(sound->MultiplyAdd, false, true, 1);

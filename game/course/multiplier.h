@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/component.h"
@@ -22,5 +23,9 @@ public:
     void visitReferences(ReferenceVisitor& v) override;
 
 private:
+    // What the caption reads: "+" or "-" followed by IterationCount. A gate without a label
+    // still shows it on its popups.
+    std::string caption() const;
+
     std::vector<SceneNode*> _agents;
 };

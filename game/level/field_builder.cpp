@@ -317,7 +317,8 @@ SceneNode& Builder::agentTemplate(const std::string& name, const std::string& la
     auto& collider = t.addComponent<SphereCollider>();
     collider.radius = radius;
     collider.isTrigger = true;
-    t.addComponent<PhysicsBody>().setKinematic(true);
+    auto& physicsBody = t.addComponent<PhysicsBody>();
+    physicsBody.setKinematic(true);
     auto& nav = t.addComponent<NavigationAgent>();
     nav.speed = escape;
     nav.stoppingDistance = 0.3f;
@@ -338,6 +339,7 @@ SceneNode& Builder::agentTemplate(const std::string& name, const std::string& la
     agent.ColorMesh = &bodyNode;
     agent.NavigationAgent = &nav;
     agent.SetAnimator(&animator);
+    agent.SetPhysicsBody(&physicsBody);
     SceneNode& angry = _scene.createNode("Angry", &t);
     SceneNode& veryAngry = _scene.createNode("VeryAngry", &t);
     angry.setActive(false);
@@ -479,7 +481,6 @@ void Builder::spawners() {
 }
 
 void Builder::ui() {
-    GameManager* gm = nullptr;
     SceneNode& canvasNode = node("Canvas");
     canvasNode.addComponent<RectTransform>();
     canvasNode.addComponent<Canvas>();
@@ -489,7 +490,6 @@ void Builder::ui() {
     screenRect.anchorMin = Vec2(0, 0);
     screenRect.anchorMax = Vec2(1, 1);
     screenRect.sizeDelta = Vec2(0, 0);
-    (void)gm;
 
     // The joystick shows under the finger while it is held.
     SceneNode& joystickNode = node("Joystick", &safe);

@@ -125,9 +125,39 @@ int LevelManager::CurrentScore() const {
     return total;
 }
 
+namespace {
+// The squid finish area as wired: the pool, its spawner node, and the three rows.
+std::vector<SceneNode*> squidNodes(SceneNode* pool, SceneNode* left, SceneNode* middle, SceneNode* right) {
+    std::vector<SceneNode*> nodes;
+    for (SceneNode* n : {pool, pool ? pool->child(0) : nullptr, left, middle, right})
+        if (n) nodes.push_back(n);
+    return nodes;
+}
+
+// Records the poses of `nodes` unless they are the ones already recorded. Poses is the level
+// manager's list of poses; its element type is private to it, so we take it as it comes.
+template <class Poses>
+void recordPoses(Poses& poses, const std::vector<SceneNode*>& nodes) {
+    bool same = poses.size() == nodes.size();
+    for (size_t i = 0; same && i < nodes.size(); ++i) same = poses[i].node == nodes[i];
+    if (same) return;
+    poses.clear();
+    for (SceneNode* n : nodes) {
+        typename Poses::value_type pose;
+        pose.node = n;
+        pose.position = n->localPosition();
+        pose.rotation = n->localRotation();
+        pose.active = n->activeSelf();
+        poses.push_back(pose);
+    }
+}
+}  // namespace
+
 // The staged finish of the squid mode: 6.6 s from the last delivery to the win.
 void LevelManager::SquidFinish() {
     if (!SquidGame) return;
+    // Nodes wired since the last reset are still as built: this is the last moment to see them so.
+    recordPoses(_squidStart, squidNodes(_squidPool, _squidLeftRow, _squidMiddleRow, _squidRightRow));
     GameManager* gm = GameManager::Instance();
     if (gm && gm->CameraManager) gm->CameraManager->SwitchToSquidCloseView();
     if (Player) Player->FinishBehaviours(true);
@@ -143,8 +173,8 @@ Routine LevelManager::SquidMoney() {
     if (_finishAgents)
         for (FlockAgent* agent : *_finishAgents) agent->EnableRigidBody();
     co_await waitSeconds(1.1);
-    GameManager* gm = GameManager::Instance();
-    if (gm && gm->CameraManager) gm->CameraManager->SwitchToFinishView();
+    if (GameManager* gm = GameManager::Instance(); gm && gm->CameraManager)
+        gm->CameraManager->SwitchToFinishView();
     SceneNode* spawner = nullptr;
     if (_squidPool) {
         _squidPool->setActive(true);
@@ -155,23 +185,23 @@ Routine LevelManager::SquidMoney() {
     co_await waitSeconds(3.0);
     if (spawner) spawner->setActive(false);
     // A level that timed out during the finish stays lost.
+    GameManager* gm = GameManager::Instance();
     if (gm && gm->IsGameInProgress()) gm->SwitchState("Win");
 }
 
 // The rows and the pool go back to how they were built, and the delivered agents are forgotten,
 // so that the next squid level starts from the same finish area and drops only its own sheep.
 void LevelManager::putSquidBack() {
-    if (_squidStart.empty()) {
-        for (SceneNode* n : {_squidPool, _squidLeftRow, _squidMiddleRow, _squidRightRow})
-            if (n) _squidStart.push_back(Pose{n, n->localPosition(), n->localRotation(), n->activeSelf()});
-    }
+    // A finish still playing (a level lost or left during it) must not go on into the new level:
+    // it would move the area again and switch the new level to "Win". It is our only routine.
+    stopAllRoutines();
+    recordPoses(_squidStart, squidNodes(_squidPool, _squidLeftRow, _squidMiddleRow, _squidRightRow));
     TweenService& tweens = scene().service<TweenService>();
     for (const Pose& pose : _squidStart) {
         tweens.killTweensOf(*pose.node);
         pose.node->setLocalPosition(pose.position);
         pose.node->setLocalRotation(pose.rotation);
         pose.node->setActive(pose.active);
-        if (pose.node == _squidPool && pose.node->child(0)) pose.node->child(0)->setActive(false);
     }
     _finishAgents.reset();
 }
