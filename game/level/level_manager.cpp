@@ -1,5 +1,7 @@
 #include "game/level/level_manager.h"
 
+#include <algorithm>
+
 #include "framework/managers/data_manager.h"
 #include "framework/managers/game_manager.h"
 #include "game/flock/flock_agent.h"
@@ -107,8 +109,8 @@ void LevelManager::AddSheepToFinish(FlockAgent* flockAgent) {
         if (pen->FillImage)
             pen->FillImage->setFillAmount(static_cast<float>(pen->CurrentAgent) / static_cast<float>(pen->MinRequiredAgent));
     }
-    for (const Finish* p : _finishes)
-        if (p && p->MinRequiredAgent != p->CurrentAgent) return;
+    for (size_t i = 0; i < placedPenCount(); ++i)
+        if (_finishes[i] && _finishes[i]->MinRequiredAgent != _finishes[i]->CurrentAgent) return;
     if (!gm || !gm->IsGameInProgress() || _finished) return;
     _finished = true;
     if (SquidGame) {
@@ -120,8 +122,8 @@ void LevelManager::AddSheepToFinish(FlockAgent* flockAgent) {
 
 int LevelManager::CurrentScore() const {
     int total = 0;
-    for (const Finish* pen : _finishes)
-        if (pen) total += pen->CurrentAgent;
+    for (size_t i = 0; i < placedPenCount(); ++i)
+        if (_finishes[i]) total += _finishes[i]->CurrentAgent;
     return total;
 }
 
@@ -152,6 +154,16 @@ void recordPoses(Poses& poses, const std::vector<SceneNode*>& nodes) {
     }
 }
 }  // namespace
+
+// A pen that the record does not place keeps the counts of the last level that placed it. Left
+// in the completion test, a pen part-filled by a lost level would keep the retry (which from
+// level 21 on may draw a record without it) from ever completing, and a full one would add an
+// earlier level's deliveries to this level's score; so only the placed pens take part. Before
+// the first assembly every pen does.
+size_t LevelManager::placedPenCount() const {
+    if (!CurrentLevelData) return _finishes.size();
+    return std::min(CurrentLevelData->Finishes.size(), _finishes.size());
+}
 
 // The staged finish of the squid mode: 6.6 s from the last delivery to the win.
 void LevelManager::SquidFinish() {
@@ -228,6 +240,9 @@ void show(SceneNode* node, bool active) {
 
 void LevelManager::Reset() {
     _finished = false;
+    // A squid finish still running belongs to the level being left: a level lost by the timer
+    // during it and restarted would otherwise be switched to "Win" by it, rows and all.
+    stopAllRoutines();
     putSquidBack();
     SelectLevel();
     LevelData& level = *CurrentLevelData;

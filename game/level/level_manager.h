@@ -82,7 +82,7 @@ public:
     // every delivered one to that pen's count; full pens in play complete the level once.
     void AddFinishRequirement(const ColorRGBA& color);
     void AddSheepToFinish(FlockAgent* flockAgent);
-    // The sum of the delivered counts of every pen.
+    // The sum of the delivered counts of the pens placed for the level.
     int CurrentScore() const;
     void SquidFinish();
     // Throws two coins out of a pen towards the bottom of the field.
@@ -91,6 +91,8 @@ public:
     bool IsFinished() const { return _finished; }
 
 private:
+    // The pens that the current record places: the ones this level completes and scores.
+    size_t placedPenCount() const;
     void placePens(const LevelData& level);
     void formFlocks(const LevelData& level);
     void putSquidBack();

@@ -1,7 +1,10 @@
 #include "game/states/win_state.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "framework/managers/data_manager.h"
 #include "game/level/camera_manager.h"
@@ -24,12 +27,43 @@ int levelNumber() {
     return data ? data->Level : 1;
 }
 
-int shownNumber(const TextLabel& label) { return std::atoi(label.text().c_str()); }
+int shownNumber(const TextLabel& label) {
+    return std::atoi(label.text().c_str());
+}
 
+// The multiplier as the "0.0" pattern shows a single: the value is first taken to 7
+// significant digits, and those digits are rounded to one decimal with halves away from zero
+// (1.25 shows 1.3, and 0.95, stored as 0.949999988, shows 1.0).
 std::string oneDecimal(float value) {
-    char text[32];
-    std::snprintf(text, sizeof(text), "%.1f", static_cast<double>(value));
-    return text;
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    char text[40];
+    std::snprintf(text, sizeof(text), "%.6e", std::fabs(static_cast<double>(value)));
+    const char* e = std::strchr(text, 'e');
+    std::string digits;
+    for (const char* c = text; c != e; ++c)
+        if (*c != '.') digits += *c;
+    // value = digits x 10^(exponent - 6), so the tenths are digits x 10^(exponent - 5).
+    const int shift = std::atoi(e + 1) - 5;
+    std::string tenths;
+    if (shift >= 0) {
+        tenths = digits + std::string(static_cast<size_t>(shift), '0');
+    } else if (7 + shift >= 0) {
+        const size_t kept = static_cast<size_t>(7 + shift);
+        tenths = "0" + digits.substr(0, kept);
+        if (digits[kept] >= '5') {
+            size_t i = tenths.size();
+            while (tenths[--i] == '9') tenths[i] = '0';
+            tenths[i] += 1;
+        }
+    } else {
+        tenths = "0";
+    }
+    tenths.erase(0, std::min(tenths.find_first_not_of('0'), tenths.size()));
+    if (tenths.empty()) return "0.0";
+    if (tenths.size() == 1) tenths.insert(0, "0");
+    const std::string sign = value < 0 ? "-" : "";
+    return sign + tenths.substr(0, tenths.size() - 1) + "." + tenths.back();
 }
 }  // namespace
 
@@ -54,6 +88,8 @@ void WinState::Enter(GameState*) {
     // The tally banks the multiplied coins; the next-level control shows once it is done.
     if (NextLevelButton) NextLevelButton->node().setActive(false);
     if (CoinText) CoinText->setText("0");
+    _tallyRunning = true;
+    _coinsMultiplied = false;
     startRoutine(FinishCoinCalculated());
 }
 
@@ -68,11 +104,26 @@ void WinState::Exit(GameState*) {
 }
 
 void WinState::NextLevel() {
+    finishTally();
     if (LevelManager* levels = LevelManager::Instance()) levels->NextLevel();
     if (manager) manager->SwitchState("Loadout");
 }
 
-void WinState::GoLoadout() { NextLevel(); }
+void WinState::GoLoadout() {
+    NextLevel();
+}
+
+// The back-to-menu control is shown throughout the tally: a press before the tally is done
+// gets its result at once, so that either control banks the multiplied coins.
+void WinState::finishTally() {
+    if (!_tallyRunning) return;
+    _tallyRunning = false;
+    ScoreManager* score = ScoreManager::Instance();
+    if (score && !_coinsMultiplied) score->MultiplyCoins();
+    _coinsMultiplied = true;
+    if (score && CoinText) CoinText->setText(std::to_string(score->GetCurrentCoin()));
+    ResetWinStateVeriables();
+}
 
 Routine WinState::FinishCoinCalculated() {
     ScoreManager* score = ScoreManager::Instance();
@@ -92,10 +143,12 @@ Routine WinState::FinishCoinCalculated() {
     co_await waitSeconds(0.2);
     if (score) {
         score->MultiplyCoins();
+        _coinsMultiplied = true;
         if (CoinText) startRoutine(IncrementNumber(score->GetCurrentCoin()));
     }
     co_await waitSeconds(2.0);
     ResetWinStateVeriables();
+    _tallyRunning = false;
 }
 
 Routine WinState::IncrementNumber(int lastValue) {

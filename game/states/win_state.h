@@ -32,4 +32,8 @@ public:
 private:
     Routine FinishCoinCalculated();
     void ResetWinStateVeriables();
+    void finishTally();
+
+    bool _tallyRunning = false;
+    bool _coinsMultiplied = false;
 };
