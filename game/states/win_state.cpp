@@ -50,7 +50,8 @@ std::string oneDecimal(float value) {
         tenths = digits + std::string(static_cast<size_t>(shift), '0');
     } else if (7 + shift >= 0) {
         const size_t kept = static_cast<size_t>(7 + shift);
-        tenths = "0" + digits.substr(0, kept);
+        tenths = "0";
+        tenths += digits.substr(0, kept);
         if (digits[kept] >= '5') {
             size_t i = tenths.size();
             while (tenths[--i] == '9') tenths[i] = '0';
@@ -61,9 +62,13 @@ std::string oneDecimal(float value) {
     }
     tenths.erase(0, std::min(tenths.find_first_not_of('0'), tenths.size()));
     if (tenths.empty()) return "0.0";
-    if (tenths.size() == 1) tenths.insert(0, "0");
-    const std::string sign = value < 0 ? "-" : "";
-    return sign + tenths.substr(0, tenths.size() - 1) + "." + tenths.back();
+    if (tenths.size() == 1) tenths.insert(tenths.begin(), '0');
+    // Appended piece by piece: gcc 12 warns falsely about `"-" + string` at -O2.
+    std::string shown = value < 0 ? "-" : "";
+    shown += tenths.substr(0, tenths.size() - 1);
+    shown += '.';
+    shown += tenths.back();
+    return shown;
 }
 }  // namespace
 
@@ -130,7 +135,9 @@ Routine WinState::FinishCoinCalculated() {
     TweenService& tweens = scene().service<TweenService>();
     if (MultiplyText && score) {
         MultiplyText->node().setActive(true);
-        MultiplyText->setText("x" + oneDecimal(score->Multiplier()));
+        std::string caption = "x";
+        caption += oneDecimal(score->Multiplier());
+        MultiplyText->setText(caption);
         co_await tweens.scaleLocal(MultiplyText->node(), Vec3(1, 1, 1), 0.8f).waitForCompletion();
     }
     if (CoinText) {
