@@ -1,0 +1,58 @@
+#include "game/level/field.h"
+
+#include <gtest/gtest.h>
+
+#include "game/flock/flock.h"
+#include "game/level/finish.h"
+#include "game/level/level_manager.h"
+#include "platform/log.h"
+#include "support/field_rig.h"
+
+namespace {
+bool anyContains(const std::vector<std::string>& lines, const std::vector<std::string>& parts) {
+    for (const auto& line : lines) {
+        bool all = true;
+        for (const auto& p : parts) all = all && line.find(p) != std::string::npos;
+        if (all) return true;
+    }
+    return false;
+}
+}  // namespace
+
+TEST(FieldBuilder, BrokenLevelEntriesAreReportedAndLeftOutWhileTheLevelStillLoads) {
+    LogCapture log;
+    FieldRig rig(R"({"levels": [
+      {"Level": 1, "Timer": 30, "Finishes": ["TopLeft", "TopCenter", "TopRight", "LeftCenter", "RightCenter"],
+       "Flocks": [
+         {"FlockPlacement": "CenterLeft", "MaxAgentCount": 3, "ColorIndex": 0},
+         {"FlockPlacement": "CenterRight", "MaxAgentCount": 3, "ColorIndex": 9},
+         {"FlockPlacement": "TopCenter", "MeshFilter": "meshes/missing.gltf", "MeshScale": 1},
+         {"FlockPlacement": "BottomLeft", "MaxAgentCount": 2, "ColorIndex": 1},
+         {"FlockPlacement": "BottomRight", "MaxAgentCount": 2, "ColorIndex": 1},
+         {"FlockPlacement": "BottomCenter", "MaxAgentCount": 2, "ColorIndex": 1}
+       ]}
+    ]})");
+    const auto& errors = rig.field.errors;
+    EXPECT_TRUE(anyContains(errors, {"levels.json", "record 0 (Level 1)", "\"Finishes\"", "left out"}));
+    EXPECT_TRUE(anyContains(errors, {"levels.json", "record 0 (Level 1)", "\"Flocks\"", "left out"}));
+    EXPECT_TRUE(anyContains(errors, {"levels.json", "record 0 (Level 1)", "Flocks[1].ColorIndex", "9"}));
+    EXPECT_TRUE(anyContains(errors, {"levels.json", "record 0 (Level 1)", "Flocks[2].MeshFilter", "missing.gltf"}));
+    EXPECT_GE(log.count(LogLevel::Error), 4);
+
+    // The level is playable with what was kept: the good flocks are formed, the pens placed.
+    const LevelData& level = *rig.levels().CurrentLevelData;
+    EXPECT_EQ(level.Finishes.size(), rig.field.pens.size());
+    EXPECT_EQ(level.Flocks.size(), 2u) << "four slots asked for, two of them broken";
+    EXPECT_EQ(rig.field.flocks[0]->AgentList.size(), 3u);
+    EXPECT_TRUE(rig.game().CurrentState != nullptr);
+}
+
+TEST(FieldBuilder, TheAuthoredLevelsAndTuningLoadWithoutErrors) {
+    Scene scene;
+    FieldAssets assets;
+    FieldOptions options;
+    options.assetDir = HERDING_ASSET_DIR;
+    const Field field = FieldBuilder::build(scene, assets, options);
+    EXPECT_TRUE(field.errors.empty()) << field.errors.front();
+    EXPECT_GE(field.levelManager->Levels.size(), 5u);
+}
