@@ -37,7 +37,10 @@ int otherLayer() {
     return layer;
 }
 
+// Whether the name contains "Sheep" or "Wolf". The names the flocks give start with the word, so
+// that is tried first.
 bool isAgentName(std::string_view name) {
+    if (name.compare(0, 5, "Sheep") == 0 || name.compare(0, 4, "Wolf") == 0) return true;
     return name.find("Sheep") != std::string_view::npos || name.find("Wolf") != std::string_view::npos;
 }
 
