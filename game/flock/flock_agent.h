@@ -56,8 +56,19 @@ public:
     void SetAnimator(FlockAgentAnimator* animator) { _flockAgentAnimator = animator; }
     float StartSpeed() const { return _startSpeed; }
     bool DestinationEnabled() const { return _destinationEnabled; }
+    SceneNode* AngryFace() const { return _angryFace; }
+    SceneNode* VeryAngryFace() const { return _veryAngryFace; }
+    PhysicsBody* Body() const { return _physicsBody; }
+
+    // Undoes EnableRigidBody, so that a node reused from the pool is steered again: the body
+    // kinematic and at rest, the navigation agent and this component enabled.
+    void RestoreSteering();
 
 private:
+    // The rules of onZoneEnter after the dog's, one per kind of volume touched.
+    void EnterPen(SceneNode& pen);
+    void EnterCountingZone(SceneNode& zone);
+    void CatchSheep(Collider& sheep);
     Routine DelayForLose();
 
     Vec3 _currentVelocity{0, 0, 0};

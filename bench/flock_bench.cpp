@@ -1,0 +1,342 @@
+// The flock step of one frame: for every agent the neighbour query, the usual composite of five
+// behaviours and the move, over a herd standing in a few clumps on a 50 x 50 field.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "framework/managers/game_manager.h"
+#include "framework/pooling/poolable_object.h"
+#include "game/flock/behaviours/alingment.h"
+#include "game/flock/behaviours/avoidance.h"
+#include "game/flock/behaviours/cohesion.h"
+#include "game/flock/behaviours/composite_behavior.h"
+#include "game/flock/behaviours/escape_behavior.h"
+#include "game/flock/behaviours/stay_in.h"
+#include "game/flock/flock.h"
+#include "game/flock/flock_agent.h"
+#include "game/flock/flock_agent_animator.h"
+#include "game/level/level_manager.h"
+#include "platform/animator.h"
+#include "platform/collider.h"
+#include "platform/data_folder.h"
+#include "platform/layers.h"
+#include "platform/log.h"
+#include "platform/physics_body.h"
+#include "platform/physics_world.h"
+#include "platform/random.h"
+#include "platform/scene.h"
+
+// Every heap allocation of the process passes here, so a frame's count can be read off.
+namespace {
+size_t g_allocations = 0;
+
+void* allocate(std::size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+    return allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    ++g_allocations;
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    ++g_allocations;
+    return std::malloc(size ? size : 1);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+using VelmoEngine::Scripts::Managers::GameManager;
+using VelmoEngine::Scripts::Pooling::PoolableObject;
+
+constexpr float kFrame = 1.0f / 60.0f;
+// The herd walks for this many frames, then stands where it started again, so that its
+// clumps keep their density for the whole run.
+constexpr int kFramesPerRound = 60;
+
+class BenchState : public GameManager::GameState {
+public:
+    COMPONENT_CLONE(BenchState)
+    explicit BenchState(std::string name = "") : _name(std::move(name)) {}
+    void Enter(GameState*) override {}
+    void Exit(GameState*) override {}
+    void Tick() override {}
+    std::string GetName() const override { return _name; }
+
+private:
+    std::string _name;
+};
+
+struct Layout {
+    float radius;  // of each clump
+    std::vector<Vec2> centres;
+};
+
+// A few clumps, overlapping a little, inside the 50 x 50 field. Ten thousand agents cannot stand
+// apart on it: even spread evenly they would be four to the square unit.
+const Layout kSmallHerd{3.0f, {{-12, -8}, {6, -14}, {-4, 10}, {14, 6}}};
+const Layout kBigHerd{10.0f, {{-14, -13}, {13, -14}, {-13, 13}, {14, 12}, {0, 0}}};
+
+// A field with one sheep flock of `count` agents in play.
+class Herd {
+public:
+    explicit Herd(int count) {
+        char folder[] = "/tmp/herding-bench-XXXXXX";
+        if (mkdtemp(folder)) _folder = folder;
+        DataFolder::setPath(_folder);
+
+        SceneNode& gameNode = _scene.createNode("Game");
+        auto& game = gameNode.addComponent<GameManager>();
+        for (const char* name : {"Loadout", "GameInProgress"})
+            game.states.push_back(&_scene.createNode(name, &gameNode).addComponent<BenchState>(name));
+        game.ColorTextureMappings = {{ColorRGBA(1, 1, 1, 1), ColorBytes{255, 255, 255, 255}, &_wool}};
+        _scene.createNode("Level").addComponent<LevelManager>();
+
+        SceneNode& sheep = _scene.createTemplate("Sheep");
+        sheep.setLayer(Layers::index("Sheep"));
+        sheep.setTag("Sheep");
+        auto& volume = sheep.addComponent<SphereCollider>();
+        volume.isTrigger = true;
+        volume.radius = 0.5f;
+        sheep.addComponent<PhysicsBody>().setKinematic(true);
+        sheep.addComponent<PoolableObject>().PoolName = "Sheep";
+        auto& agent = sheep.addComponent<FlockAgent>();
+        agent.AgentSpeed = 2;
+        auto& driver = sheep.addComponent<FlockAgentAnimator>();
+        driver.SetAnimator(&_scene.createNode("Body", &sheep).addComponent<Animator>());
+
+        _behaviour.Behaviors = {&_alingment, &_cohesion, &_avoidance, &_escape, &_stayIn};
+        _behaviour.Weight = {1, 1, 2, 4, 0.1f};
+        _stayIn.BoundyX = 24;
+        _stayIn.BoundyZ = 24;
+
+        SceneNode& flockNode = _scene.createNode("Flock");
+        flockNode.setActive(false);
+        _flock = &flockNode.addComponent<Flock>();
+        _flock->SetTemplates(&agent, nullptr);
+        _flock->Behavior = &_behaviour;
+
+        // Sheep do not raise events among themselves in the game either; the query ignores this.
+        PhysicsWorld& physics = _scene.service<PhysicsWorld>();
+        physics.setLayersCollide(Layers::index("Sheep"), Layers::index("Sheep"), false);
+        _scene.start();
+        FlockSettings settings;
+        settings.FlockPlacement = FlockPlacement::CenterCenter;
+        settings.MaxAgentCount = count;
+        _flock->SetFlock(settings);
+        _scene.frame(kFrame);
+        game.SwitchState("GameInProgress");
+        // Activation stands every agent still; these walk at their cruising speed, as after the
+        // dog's first visit.
+        for (FlockAgent* a : _flock->AgentList) a->AgentSpeed = a->StartSpeed();
+
+        spreadInClumps(count <= 500 ? kSmallHerd : kBigHerd);
+        physics.syncTransforms();
+        _scene.clock().deltaTime = kFrame;
+        for (const FlockAgent* a : _flock->AgentList) _start.push_back(a->node().worldPosition());
+    }
+    ~Herd() {
+        std::error_code ec;
+        if (!_folder.empty()) std::filesystem::remove_all(_folder, ec);
+    }
+
+    void step() { _flock->tick(); }
+    void stepAndSync() {
+        _flock->tick();
+        _scene.service<PhysicsWorld>().syncTransforms();
+    }
+    void restart() {
+        for (size_t i = 0; i < _start.size(); ++i) _flock->AgentList[i]->node().setWorldPosition(_start[i]);
+        _scene.service<PhysicsWorld>().syncTransforms();
+    }
+
+    // What the query sees around an average agent: candidates found, and context after thinning.
+    std::pair<double, double> neighbourhood() {
+        std::vector<Collider*> out;
+        size_t found = 0;
+        size_t kept = 0;
+        for (const FlockAgent* a : _flock->AgentList) {
+            _scene.service<PhysicsWorld>().overlapSphere(a->node().worldPosition(), _flock->NeighborRadius,
+                                                         _flock->FlockLayerMask(), out);
+            found += out.size() - 1;
+            kept += (out.size() - 1 + 4) / 5;
+        }
+        const double n = static_cast<double>(_flock->AgentList.size());
+        return {static_cast<double>(found) / n, static_cast<double>(kept) / n};
+    }
+    size_t agentCount() const { return _flock->AgentList.size(); }
+    Flock& flock() { return *_flock; }
+    PhysicsWorld& physics() { return _scene.service<PhysicsWorld>(); }
+
+private:
+    // Agents go round the clumps in turn, uniform over each clump's disc.
+    void spreadInClumps(const Layout& layout) {
+        Random random(7);
+        for (size_t i = 0; i < _flock->AgentList.size(); ++i) {
+            const Vec2 c = layout.centres[i % layout.centres.size()];
+            const Vec2 u = random.insideUnitCircle() * layout.radius;
+            SceneNode& n = _flock->AgentList[i]->node();
+            n.setWorldPosition(Vec3(c.x + u.x, 0, c.y + u.y));
+            n.setWorldRotation(quatFromEuler(Vec3(0, random.rangeFloat(0, 360), 0)));
+        }
+    }
+
+    std::string _folder;
+    Material _wool{"wool"};
+    Alingment _alingment;
+    Cohesion _cohesion;
+    Avoidance _avoidance;
+    EscapeBehavior _escape;
+    StayIn _stayIn;
+    CompositeBehavior _behaviour;
+    Scene _scene{SceneConfig{3}};
+    Flock* _flock = nullptr;
+    std::vector<Vec3> _start;
+};
+
+template <bool WithSync>
+void runFlockStep(benchmark::State& state) {
+    Log::setPrintThreshold(LogLevel::Error);
+    Herd herd(static_cast<int>(state.range(0)));
+    // Warm up: every buffer on the path reaches its working size.
+    for (int i = 0; i < kFramesPerRound; ++i) WithSync ? herd.stepAndSync() : herd.step();
+    herd.restart();
+
+    size_t allocations = 0;
+    int frame = 0;
+    for (auto _ : state) {
+        const size_t before = g_allocations;
+        WithSync ? herd.stepAndSync() : herd.step();
+        allocations += g_allocations - before;
+        if (++frame % kFramesPerRound == 0) {
+            state.PauseTiming();
+            herd.restart();
+            state.ResumeTiming();
+        }
+    }
+    const auto [found, kept] = herd.neighbourhood();
+    state.counters["agents"] = static_cast<double>(herd.agentCount());
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    state.counters["found_per_agent"] = found;
+    state.counters["context_per_agent"] = kept;
+}
+
+void BM_FlockStep(benchmark::State& state) {
+    runFlockStep<false>(state);
+}
+void BM_FlockStepAndPhysicsSync(benchmark::State& state) {
+    runFlockStep<true>(state);
+}
+
+BENCHMARK(BM_FlockStep)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
+// The same with the colliders pushed to the physics world after the move, as the next fixed
+// step does; without it the queries would see the herd where it stood.
+BENCHMARK(BM_FlockStepAndPhysicsSync)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Timing splits of one frame's neighbour queries over the herd as it stands: the collision
+// world's query alone; the physics world's, which also maps handles to colliders; that plus the
+// flock's walk over the colliders found, with and without asking for the candidates' nodes
+// first. And the agents' Run and Move alone.
+enum class Split { CollisionWorld, PhysicsWorld, Walk, WalkWithoutPrefetch, RunAndMove };
+
+template <Split S>
+void runSplit(benchmark::State& state) {
+    Log::setPrintThreshold(LogLevel::Error);
+    Herd herd(static_cast<int>(state.range(0)));
+    Flock& flock = herd.flock();
+    PhysicsWorld& physics = herd.physics();
+    const LayerMask mask = flock.FlockLayerMask();
+    std::vector<ColliderHandle> handles;
+    std::vector<Collider*> colliders;
+    std::vector<SceneNode*> context;
+    size_t sink = 0;
+    for (auto _ : state) {
+        for (FlockAgent* agent : flock.AgentList) {
+            if constexpr (S == Split::RunAndMove) {
+                agent->Run(true);
+                agent->Move(Vec3(0, 0, 0));
+                continue;
+            }
+            const Vec3 p = agent->node().worldPosition();
+            if constexpr (S == Split::CollisionWorld) {
+                physics.world().overlapSphere(p, flock.NeighborRadius, mask.bits, handles);
+                sink += handles.size();
+                continue;
+            }
+            physics.overlapSphere(p, flock.NeighborRadius, mask, colliders);
+            if constexpr (S == Split::PhysicsWorld) {
+                sink += colliders.size();
+                continue;
+            }
+            if constexpr (S == Split::Walk)
+                for (const Collider* c : colliders) __builtin_prefetch(&c->node());
+            context.clear();
+            int counter = 0;
+            for (Collider* c : colliders) {
+                SceneNode& other = c->node();
+                if (&other == &agent->node()) continue;
+                ++counter;
+                const std::string& name = other.name();
+                const bool agentName = (name.size() >= 5 && std::memcmp(name.data(), "Sheep", 5) == 0) ||
+                                       name.find("Sheep") != std::string::npos ||
+                                       name.find("Wolf") != std::string::npos;
+                if (counter % 5 != 1 && agentName) continue;
+                context.push_back(&other);
+            }
+            sink += context.size();
+        }
+    }
+    benchmark::DoNotOptimize(sink);
+}
+
+void BM_Split_CollisionWorldQuery(benchmark::State& state) {
+    runSplit<Split::CollisionWorld>(state);
+}
+void BM_Split_PhysicsWorldQuery(benchmark::State& state) {
+    runSplit<Split::PhysicsWorld>(state);
+}
+void BM_Split_QueryAndWalk(benchmark::State& state) {
+    runSplit<Split::Walk>(state);
+}
+void BM_Split_QueryAndWalkWithoutPrefetch(benchmark::State& state) {
+    runSplit<Split::WalkWithoutPrefetch>(state);
+}
+void BM_Split_RunAndMove(benchmark::State& state) {
+    runSplit<Split::RunAndMove>(state);
+}
+BENCHMARK(BM_Split_CollisionWorldQuery)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Split_PhysicsWorldQuery)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Split_QueryAndWalk)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Split_QueryAndWalkWithoutPrefetch)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Split_RunAndMove)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+BENCHMARK_MAIN();

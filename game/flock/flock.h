@@ -1,0 +1,84 @@
+#pragma once
+#include <vector>
+
+#include "game/level/flock_agent_type.h"
+#include "game/level/flock_settings.h"
+#include "platform/color.h"
+#include "platform/component.h"
+#include "platform/layers.h"
+#include "platform/math_types.h"
+
+class Collider;
+class FlockAgent;
+class FlockBehavior;
+class MeshFilter;
+class PhysicsWorld;
+class Routine;
+
+// One herd of sheep or wolves: forms its agents scattered on a disc or on the vertices of a
+// mesh, and steers them every frame of play from their neighbourhood through its behaviour.
+class Flock : public Component {
+public:
+    COMPONENT_CLONE(Flock)
+
+    ::FlockAgentType FlockAgentType = ::FlockAgentType::Sheep;
+    bool IsPeople = false;
+    FlockBehavior* Behavior = nullptr;
+    // Copied from the settings; nothing reads it afterwards.
+    int MaxAgentCount = 0;
+    // Before formation the number of agents to scatter, after it the number in AgentList.
+    int StartingAgentCount = 0;
+    float NeighborRadius = 1.5f;
+    bool IsStatic = false;
+    // The agents this flock steers, in creation order.
+    std::vector<FlockAgent*> AgentList;
+
+    // "Sheep", and for a wolf flock also "Other".
+    LayerMask FlockLayerMask() const;
+
+    void SetFlock(const FlockSettings& flockSettings);
+    void CreateFlock();
+    // Without a clone target: a formation agent, placed and shown at the end of the frame at
+    // `position` from the flock. With one: a clone standing where the target stands, shown now.
+    FlockAgent* CreateAgent(FlockAgent& agentTemplate, ::FlockAgentType flockAgentType, const Vec3& position,
+                            int i, SceneNode* cloneTarget);
+    FlockAgent* CloneAgent(FlockAgent& agent);
+    void DestroyAgent(FlockAgent& agent);
+
+    void tick() override;
+    void visitReferences(ReferenceVisitor& v) override;
+
+    // Wiring of the authored references.
+    void SetTemplates(FlockAgent* agentTemplate, FlockAgent* otherTemplate);
+    void SetWolfCanvas(SceneNode* wolfCanvas) { WolfCanvas = wolfCanvas; }
+    SceneNode* GetWolfCanvas() const { return WolfCanvas; }
+    int SheepCounter() const { return _sheepCounter; }
+
+private:
+    void ResetFlock();
+    // The work on one index of the formation. A step that fails logs why and ends the index.
+    void FormAgent(int i, int n, std::vector<Vec3>& accepted, std::vector<ColorRGBA>& distinct);
+    bool TeamColorIndex(int i, std::vector<ColorRGBA>& distinct, int& k) const;
+    // The context of one agent. It lives in a buffer of the flock that the next call reuses, so
+    // a caller must not keep it past the agent's step; see the definition.
+    const std::vector<SceneNode*>& GetNearbyObjects(FlockAgent& agent, LayerMask mask);
+    Routine DelayCreateAgent(FlockAgent* newAgent, Vec3 position);
+    PhysicsWorld& Physics();
+
+    FlockAgent* _agentTemplate = nullptr;
+    FlockAgent* _otherTemplate = nullptr;
+    const ::MeshFilter* _meshFilter = nullptr;
+    float _meshScale = 0;
+    float _meshTreshold = 0;
+    std::vector<Vec3> _vertices;
+    std::vector<ColorRGBA> _colors;
+    int _colorIndex = 0;
+    float _noise = 0;
+    SceneNode* WolfCanvas = nullptr;
+    int _sheepCounter = 0;
+
+    PhysicsWorld* _physics = nullptr;
+    std::vector<Collider*> _overlaps;
+    std::vector<SceneNode*> _context;
+    bool _reportedNoBehavior = false;
+};
