@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -44,8 +45,12 @@ void* allocate(std::size_t size) {
 }
 }  // namespace
 
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
+void* operator new(std::size_t size) {
+    return allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return allocate(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     ++g_allocations;
     return std::malloc(size ? size : 1);
@@ -54,10 +59,18 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     ++g_allocations;
     return std::malloc(size ? size : 1);
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 using VelmoEngine::Scripts::Managers::GameManager;
@@ -94,7 +107,7 @@ const Layout kBigHerd{10.0f, {{-14, -13}, {13, -14}, {-13, 13}, {14, 12}, {0, 0}
 // A field with one sheep flock of `count` agents in play.
 class Herd {
 public:
-    explicit Herd(int count, int behaviours = 5) {
+    explicit Herd(int count) {
         char folder[] = "/tmp/herding-bench-XXXXXX";
         if (mkdtemp(folder)) _folder = folder;
         DataFolder::setPath(_folder);
@@ -121,7 +134,6 @@ public:
 
         _behaviour.Behaviors = {&_alingment, &_cohesion, &_avoidance, &_escape, &_stayIn};
         _behaviour.Weight = {1, 1, 2, 4, 0.1f};
-        _behaviour.Behaviors.resize(behaviours);
         _stayIn.BoundyX = 24;
         _stayIn.BoundyZ = 24;
 
@@ -141,6 +153,9 @@ public:
         _flock->SetFlock(settings);
         _scene.frame(kFrame);
         game.SwitchState("GameInProgress");
+        // Activation stands every agent still; these walk at their cruising speed, as after the
+        // dog's first visit.
+        for (FlockAgent* a : _flock->AgentList) a->AgentSpeed = a->StartSpeed();
 
         spreadInClumps(count <= 500 ? kSmallHerd : kBigHerd);
         physics.syncTransforms();
@@ -209,7 +224,7 @@ private:
 template <bool WithSync>
 void runFlockStep(benchmark::State& state) {
     Log::setPrintThreshold(LogLevel::Error);
-    Herd herd(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    Herd herd(static_cast<int>(state.range(0)));
     // Warm up: every buffer on the path reaches its working size.
     for (int i = 0; i < kFramesPerRound; ++i) WithSync ? herd.stepAndSync() : herd.step();
     herd.restart();
@@ -228,23 +243,32 @@ void runFlockStep(benchmark::State& state) {
     }
     const auto [found, kept] = herd.neighbourhood();
     state.counters["agents"] = static_cast<double>(herd.agentCount());
-    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     state.counters["found_per_agent"] = found;
     state.counters["context_per_agent"] = kept;
 }
 
-void BM_FlockStep(benchmark::State& state) { runFlockStep<false>(state); }
-void BM_FlockStepAndPhysicsSync(benchmark::State& state) { runFlockStep<true>(state); }
+void BM_FlockStep(benchmark::State& state) {
+    runFlockStep<false>(state);
+}
+void BM_FlockStepAndPhysicsSync(benchmark::State& state) {
+    runFlockStep<true>(state);
+}
 
-BENCHMARK(BM_FlockStep)->Args({200,5})->Args({10000,0})->Args({10000,1})->Args({10000,2})->Args({10000,3})->Args({10000,5})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlockStep)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
+// The same with the colliders pushed to the physics world after the move, as the next fixed
+// step does; without it the queries would see the herd where it stood.
+BENCHMARK(BM_FlockStepAndPhysicsSync)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// Timing splits of the step, for one frame of the herd standing still: the collision world's
-// query alone, then the physics world's (which maps handles to colliders), then the flock's
-// walk over what it returns.
-enum class Split { CollisionWorld, PhysicsWorld, Walk, WalkPrefetch, RunMove, PositionOnly };
+// Timing splits of one frame's neighbour queries over the herd as it stands: the collision
+// world's query alone; the physics world's, which also maps handles to colliders; that plus the
+// flock's walk over the colliders found, with and without asking for the candidates' nodes
+// first. And the agents' Run and Move alone.
+enum class Split { CollisionWorld, PhysicsWorld, Walk, WalkWithoutPrefetch, RunAndMove };
 
 template <Split S>
-void runQuerySplit(benchmark::State& state) {
+void runSplit(benchmark::State& state) {
     Log::setPrintThreshold(LogLevel::Error);
     Herd herd(static_cast<int>(state.range(0)));
     Flock& flock = herd.flock();
@@ -256,16 +280,12 @@ void runQuerySplit(benchmark::State& state) {
     size_t sink = 0;
     for (auto _ : state) {
         for (FlockAgent* agent : flock.AgentList) {
-            const Vec3 p = agent->node().worldPosition();
-            if constexpr (S == Split::PositionOnly) {
-                sink += p.x > 0;
-                continue;
-            }
-            if constexpr (S == Split::RunMove) {
+            if constexpr (S == Split::RunAndMove) {
                 agent->Run(true);
                 agent->Move(Vec3(0, 0, 0));
                 continue;
             }
+            const Vec3 p = agent->node().worldPosition();
             if constexpr (S == Split::CollisionWorld) {
                 physics.world().overlapSphere(p, flock.NeighborRadius, mask.bits, handles);
                 sink += handles.size();
@@ -276,16 +296,18 @@ void runQuerySplit(benchmark::State& state) {
                 sink += colliders.size();
                 continue;
             }
-            context.clear();
-            if constexpr (S == Split::WalkPrefetch)
+            if constexpr (S == Split::Walk)
                 for (const Collider* c : colliders) __builtin_prefetch(&c->node());
+            context.clear();
             int counter = 0;
             for (Collider* c : colliders) {
                 SceneNode& other = c->node();
                 if (&other == &agent->node()) continue;
                 ++counter;
                 const std::string& name = other.name();
-                const bool agentName = name.find("Sheep") != std::string::npos || name.find("Wolf") != std::string::npos;
+                const bool agentName = (name.size() >= 5 && std::memcmp(name.data(), "Sheep", 5) == 0) ||
+                                       name.find("Sheep") != std::string::npos ||
+                                       name.find("Wolf") != std::string::npos;
                 if (counter % 5 != 1 && agentName) continue;
                 context.push_back(&other);
             }
@@ -295,19 +317,26 @@ void runQuerySplit(benchmark::State& state) {
     benchmark::DoNotOptimize(sink);
 }
 
-void BM_Split_CollisionWorldQuery(benchmark::State& state) { runQuerySplit<Split::CollisionWorld>(state); }
-void BM_Split_PhysicsWorldQuery(benchmark::State& state) { runQuerySplit<Split::PhysicsWorld>(state); }
-void BM_Split_QueryAndNeighbourWalk(benchmark::State& state) { runQuerySplit<Split::Walk>(state); }
-void BM_Split_QueryAndPrefetchedWalk(benchmark::State& state) { runQuerySplit<Split::WalkPrefetch>(state); }
-void BM_Split_RunMove(benchmark::State& state) { runQuerySplit<Split::RunMove>(state); }
-void BM_Split_Position(benchmark::State& state) { runQuerySplit<Split::PositionOnly>(state); }
-BENCHMARK(BM_Split_RunMove)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Split_Position)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Split_QueryAndPrefetchedWalk)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
+void BM_Split_CollisionWorldQuery(benchmark::State& state) {
+    runSplit<Split::CollisionWorld>(state);
+}
+void BM_Split_PhysicsWorldQuery(benchmark::State& state) {
+    runSplit<Split::PhysicsWorld>(state);
+}
+void BM_Split_QueryAndWalk(benchmark::State& state) {
+    runSplit<Split::Walk>(state);
+}
+void BM_Split_QueryAndWalkWithoutPrefetch(benchmark::State& state) {
+    runSplit<Split::WalkWithoutPrefetch>(state);
+}
+void BM_Split_RunAndMove(benchmark::State& state) {
+    runSplit<Split::RunAndMove>(state);
+}
 BENCHMARK(BM_Split_CollisionWorldQuery)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Split_PhysicsWorldQuery)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Split_QueryAndNeighbourWalk)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FlockStepAndPhysicsSync)->Args({200,5})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Split_QueryAndWalk)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Split_QueryAndWalkWithoutPrefetch)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Split_RunAndMove)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 #include "game/flock/flock.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "framework/managers/game_manager.h"
@@ -40,7 +41,8 @@ int otherLayer() {
 // Whether the name contains "Sheep" or "Wolf". The names the flocks give start with the word, so
 // that is tried first.
 bool isAgentName(std::string_view name) {
-    if (name.compare(0, 5, "Sheep") == 0 || name.compare(0, 4, "Wolf") == 0) return true;
+    if (name.size() >= 5 && std::memcmp(name.data(), "Sheep", 5) == 0) return true;
+    if (name.size() >= 4 && std::memcmp(name.data(), "Wolf", 4) == 0) return true;
     return name.find("Sheep") != std::string_view::npos || name.find("Wolf") != std::string_view::npos;
 }
 
@@ -85,7 +87,8 @@ void Flock::SetFlock(const FlockSettings& flockSettings) {
     _meshTreshold = flockSettings.MeshTreshold;
     _noise = hasMesh ? 0 : flockSettings.Noise;
     IsStatic = flockSettings.Static;
-    if (const auto position = flockPlacementPosition(flockSettings.FlockPlacement)) node().setLocalPosition(*position);
+    if (const auto position = flockPlacementPosition(flockSettings.FlockPlacement))
+        node().setLocalPosition(*position);
     node().setActive(true);
     ResetFlock();
 }
@@ -133,14 +136,15 @@ void Flock::FormAgent(int i, int n, std::vector<Vec3>& accepted, std::vector<Col
     // Drawn for every index that is not skipped, mesh or not, so a seed lays out the same flock.
     const Vec2 u = scene().random().insideUnitCircle();
     const float spread = static_cast<float>(n) * _noise * 0.5f;
-    const Vec3 offset = hasMesh ? Vec3(v.x * _meshScale, 0, v.z * _meshScale) : Vec3(u.x * spread, u.y * spread, 0);
+    const Vec3 offset =
+        hasMesh ? Vec3(v.x * _meshScale, 0, v.z * _meshScale) : Vec3(u.x * spread, u.y * spread, 0);
     if (hasMesh) accepted.push_back(v);
 
     const bool wolves = FlockAgentType == ::FlockAgentType::Other;
     FlockAgent* agentTemplate = wolves ? _otherTemplate : _agentTemplate;
     if (!agentTemplate) {
-        Log::error("Flock \"" + node().name() + "\": no " + (wolves ? "wolf" : "sheep") + " template; agent " +
-                   std::to_string(i) + " is not made");
+        Log::error("Flock \"" + node().name() + "\": no " + (wolves ? "wolf" : "sheep") +
+                   " template; agent " + std::to_string(i) + " is not made");
         return;
     }
     FlockAgent* agent = CreateAgent(*agentTemplate, FlockAgentType, offset, i, nullptr);
@@ -151,7 +155,8 @@ void Flock::FormAgent(int i, int n, std::vector<Vec3>& accepted, std::vector<Col
     const GameManager* game = GameManager::Instance();
     if (!game) return;
     SkinnedMeshRenderer* renderer = IsPeople ? agent->SetPeopleAgent(i) : nullptr;
-    const size_t registrySize = IsPeople ? game->PeoplesColorTextureMappings.size() : game->ColorTextureMappings.size();
+    const size_t registrySize =
+        IsPeople ? game->PeoplesColorTextureMappings.size() : game->ColorTextureMappings.size();
     if (k < 0 || k >= game->ColorCount() || static_cast<size_t>(k) >= registrySize) {
         Log::error("Flock \"" + node().name() + "\": " + agent->node().name() + " has colour index " +
                    std::to_string(k) + ", outside the colour registry; it gets no colour and no pen");
@@ -166,7 +171,8 @@ void Flock::FormAgent(int i, int n, std::vector<Vec3>& accepted, std::vector<Col
 bool Flock::TeamColorIndex(int i, std::vector<ColorRGBA>& distinct, int& k) const {
     if (_colors.empty()) return true;
     if (static_cast<size_t>(i) >= _colors.size()) {
-        Log::error("Flock \"" + node().name() + "\": vertex " + std::to_string(i) + " of its mesh has no colour");
+        Log::error("Flock \"" + node().name() + "\": vertex " + std::to_string(i) +
+                   " of its mesh has no colour");
         return false;
     }
     const ColorRGBA& c = _colors[static_cast<size_t>(i)];
@@ -181,8 +187,8 @@ bool Flock::TeamColorIndex(int i, std::vector<ColorRGBA>& distinct, int& k) cons
     return true;
 }
 
-FlockAgent* Flock::CreateAgent(FlockAgent& agentTemplate, ::FlockAgentType flockAgentType, const Vec3& position, int i,
-                               SceneNode* cloneTarget) {
+FlockAgent* Flock::CreateAgent(FlockAgent& agentTemplate, ::FlockAgentType flockAgentType,
+                               const Vec3& position, int i, SceneNode* cloneTarget) {
     ++_sheepCounter;
     LevelManager* level = LevelManager::Instance();
     ObjectPool* pool = level ? level->GetOrAddPool(&agentTemplate.node(), std::nullopt) : nullptr;
@@ -259,7 +265,8 @@ void Flock::DestroyAgent(FlockAgent& agent) {
     AgentList.erase(std::remove(AgentList.begin(), AgentList.end(), &agent), AgentList.end());
     auto* pooled = agent.node().getComponent<PoolableObject>();
     if (!pooled) {
-        Log::error("Flock \"" + node().name() + "\": " + agent.node().name() + " has no PoolableObject to return it");
+        Log::error("Flock \"" + node().name() + "\": " + agent.node().name() +
+                   " has no PoolableObject to return it");
         return;
     }
     // A clone made this frame has not bound its pool yet (that happens before its first tick);
@@ -310,7 +317,8 @@ void Flock::tick() {
     if (inProgress && WolfCanvas && WolfCanvas->activeSelf()) WolfCanvas->setActive(false);
     if (!inProgress || IsStatic) return;
     if (!Behavior) {
-        if (!_reportedNoBehavior) Log::error("Flock \"" + node().name() + "\" has no behaviour; its agents stand");
+        if (!_reportedNoBehavior)
+            Log::error("Flock \"" + node().name() + "\" has no behaviour; its agents stand");
         _reportedNoBehavior = true;
         return;
     }

@@ -40,8 +40,8 @@ public:
     void CreateFlock();
     // Without a clone target: a formation agent, placed and shown at the end of the frame at
     // `position` from the flock. With one: a clone standing where the target stands, shown now.
-    FlockAgent* CreateAgent(FlockAgent& agentTemplate, ::FlockAgentType flockAgentType, const Vec3& position, int i,
-                            SceneNode* cloneTarget);
+    FlockAgent* CreateAgent(FlockAgent& agentTemplate, ::FlockAgentType flockAgentType, const Vec3& position,
+                            int i, SceneNode* cloneTarget);
     FlockAgent* CloneAgent(FlockAgent& agent);
     void DestroyAgent(FlockAgent& agent);
 

@@ -259,7 +259,8 @@ SkinnedMeshRenderer* FlockAgent::SetPeopleAgent(int) {
     return renderer;
 }
 
-void FlockAgent::SetColor(const ColorRGBA& color, const Material* material, SkinnedMeshRenderer* skinnedMeshRenderer) {
+void FlockAgent::SetColor(const ColorRGBA& color, const Material* material,
+                          SkinnedMeshRenderer* skinnedMeshRenderer) {
     if (NumberText && LevelManager::Instance() && LevelManager::Instance()->SquidGame) {
         if (const GameManager* game = GameManager::Instance()) {
             const bool first = approxEqual(color, game->GetColor(0));

@@ -16,7 +16,8 @@ struct Problem {
 };
 
 // Flock meshes carry no textures; we never decode images.
-bool skipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) {
+bool skipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
+               void*) {
     return true;
 }
 
@@ -103,7 +104,8 @@ Problem readPositions(const tinygltf::Model& model, int index, std::vector<Vec3>
     if (Problem p = viewOf(model, index, "POSITION", v)) return p;
     if (v.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT || v.components != 3)
         return {"POSITION accessor " + std::to_string(index) + " is not float VEC3"};
-    for (size_t i = 0; i < v.count; ++i) out.emplace_back(channel(v, i, 0), channel(v, i, 1), channel(v, i, 2));
+    for (size_t i = 0; i < v.count; ++i)
+        out.emplace_back(channel(v, i, 0), channel(v, i, 1), channel(v, i, 2));
     return {};
 }
 
@@ -118,7 +120,8 @@ Problem readColors(const tinygltf::Model& model, int index, size_t vertexCount, 
         return {name + " is neither float nor normalised unsigned byte or short"};
     if (v.components != 3 && v.components != 4) return {name + " is neither VEC3 nor VEC4"};
     if (v.count != vertexCount)
-        return {name + " has " + std::to_string(v.count) + " colours for " + std::to_string(vertexCount) + " vertices"};
+        return {name + " has " + std::to_string(v.count) + " colours for " + std::to_string(vertexCount) +
+                " vertices"};
     for (size_t i = 0; i < v.count; ++i) {
         const float alpha = v.components == 4 ? channel(v, i, 3) : 1.0f;
         out.emplace_back(channel(v, i, 0), channel(v, i, 1), channel(v, i, 2), alpha);
@@ -136,20 +139,27 @@ Problem readIndices(const tinygltf::Model& model, int index, uint32_t base, size
         const unsigned char* p = v.data + i * v.stride;
         uint32_t value = 0;
         switch (v.componentType) {
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: value = readAt<uint8_t>(p); break;
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: value = readAt<uint16_t>(p); break;
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: value = readAt<uint32_t>(p); break;
-            default: return {name + " is not an unsigned integer type"};
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                value = readAt<uint8_t>(p);
+                break;
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+                value = readAt<uint16_t>(p);
+                break;
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+                value = readAt<uint32_t>(p);
+                break;
+            default:
+                return {name + " is not an unsigned integer type"};
         }
-        if (value >= vertexCount) return {name + " names vertex " + std::to_string(value) + " of " +
-                                          std::to_string(vertexCount)};
+        if (value >= vertexCount)
+            return {name + " names vertex " + std::to_string(value) + " of " + std::to_string(vertexCount)};
         out.push_back(base + value);
     }
     return {};
 }
 
-Problem readPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& primitive, const std::string& where,
-                      Mesh& mesh, bool& someWithoutColors) {
+Problem readPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& primitive,
+                      const std::string& where, Mesh& mesh, bool& someWithoutColors) {
     const auto position = primitive.attributes.find("POSITION");
     if (position == primitive.attributes.end()) return {where + " has no POSITION"};
     const size_t base = mesh.positions.size();
@@ -193,7 +203,8 @@ Problem readModel(const tinygltf::Model& model, Mesh& mesh) {
     // Colours belong to every vertex or to none: without any, the flock uses its colour index.
     if (!someWithColors) mesh.colors.clear();
     if (someWithColors && someWithoutColors)
-        Log::warning("Flock mesh \"" + mesh.name + "\": some primitives have no COLOR_0; their vertices are white");
+        Log::warning("Flock mesh \"" + mesh.name +
+                     "\": some primitives have no COLOR_0; their vertices are white");
     return {};
 }
 }  // namespace
@@ -221,9 +232,11 @@ std::optional<Mesh> FlockMeshLoader::Load(const std::string& path) {
     } catch (...) {
         error = "unknown failure of the glTF reader";
     }
-    if (!loaded) return fail("not a readable glTF 2.0 file (" + firstLine(error.empty() ? warning : error) + ")");
+    if (!loaded)
+        return fail("not a readable glTF 2.0 file (" + firstLine(error.empty() ? warning : error) + ")");
 
-    if (model.asset.version.rfind("2.", 0) != 0) return fail("is glTF version " + model.asset.version + ", not 2.0");
+    if (model.asset.version.rfind("2.", 0) != 0)
+        return fail("is glTF version " + model.asset.version + ", not 2.0");
     Mesh mesh;
     if (Problem p = readModel(model, mesh)) return fail(p.what);
     if (mesh.name.empty()) mesh.name = std::filesystem::path(path).stem().string();

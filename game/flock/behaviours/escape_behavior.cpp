@@ -3,7 +3,8 @@
 #include "game/flock/flock_agent.h"
 #include "platform/scene_node.h"
 
-Vec3 awayFromLastTagged(const Vec3& agentPosition, const std::vector<SceneNode*>& context, const char* tag) {
+Vec3 awayFromLastTagged(const Vec3& agentPosition, const std::vector<SceneNode*>& context,
+                        std::string_view tag) {
     Vec3 r(0, 0, 0);
     for (const SceneNode* n : context)
         if (n->compareTag(tag)) r = agentPosition - n->worldPosition();

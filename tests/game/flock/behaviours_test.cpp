@@ -82,24 +82,43 @@ TEST_F(BehaviourTest, ContextFormulas) {
         Vec3 expected;
     } cases[] = {
         {"alingment of nothing", &alingment, kOrigin, {}, {0, 0, 0}},
-        {"alingment averages forward axes", &alingment, kOrigin, {{{3, 0, 0}, {0, 0, 1}}, {{5, 0, 5}, {1, 0, 0}}},
+        {"alingment averages forward axes",
+         &alingment,
+         kOrigin,
+         {{{3, 0, 0}, {0, 0, 1}}, {{5, 0, 5}, {1, 0, 0}}},
          {0.5f, 0, 0.5f}},
         {"avoidance of nothing", &avoidance, kOrigin, {}, {0, 0, 0}},
-        {"avoidance counts the near entry only", &avoidance, kOrigin, {{{0.5f, 0, 0}}, {{2, 0, 0}}}, {-0.5f, 0, 0}},
+        {"avoidance counts the near entry only",
+         &avoidance,
+         kOrigin,
+         {{{0.5f, 0, 0}}, {{2, 0, 0}}},
+         {-0.5f, 0, 0}},
         {"avoidance ignores the radius itself", &avoidance, kOrigin, {{{1, 0, 0}}}, {0, 0, 0}},
-        {"avoidance compares the distance, not its square", &wideAvoidance, kOrigin, {{{0, 0, 1.5f}}},
+        {"avoidance compares the distance, not its square",
+         &wideAvoidance,
+         kOrigin,
+         {{{0, 0, 1.5f}}},
          {0, 0, -1.5f}},
-        {"avoidance averages over the counted entries", &avoidance, {1, 0, 1},
-         {{{1.5f, 0, 1}}, {{1, 0, 0.5f}}, {{9, 0, 9}}}, {-0.25f, 0, 0.25f}},
+        {"avoidance averages over the counted entries",
+         &avoidance,
+         {1, 0, 1},
+         {{{1.5f, 0, 1}}, {{1, 0, 0.5f}}, {{9, 0, 9}}},
+         {-0.25f, 0, 0.25f}},
         {"cohesion of nothing", &cohesion, kOrigin, {}, {0, 0, 0}},
         {"cohesion towards one entry", &cohesion, kOrigin, {{{1, 0, 0}}}, {1, 0, 0}},
         {"cohesion towards the centre", &cohesion, {1, 0, 1}, {{{3, 0, 1}}, {{1, 0, 5}}}, {1, 0, 2}},
         {"escape from nobody", &escape, kOrigin, {{{1, 0, 0}}}, {0, 0, 0}},
-        {"escape from the later dog, near", &escape, kOrigin,
-         {{{4, 0, 4}, {0, 0, 1}, "Player"}, {{0, 0, 0.5f}, {0, 0, 1}, "Player"}, {{2, 0, 0}}}, {0, 0, -0.5f}},
+        {"escape from the later dog, near",
+         &escape,
+         kOrigin,
+         {{{4, 0, 4}, {0, 0, 1}, "Player"}, {{0, 0, 0.5f}, {0, 0, 1}, "Player"}, {{2, 0, 0}}},
+         {0, 0, -0.5f}},
         {"escape grows with the distance", &escape, kOrigin, {{{0, 0, 3}, {0, 0, 1}, "Player"}}, {0, 0, -3}},
-        {"obstacles ignore the dog", &obstacle, kOrigin,
-         {{{1, 0, 0}, {0, 0, 1}, "Obstacle"}, {{0, 0, 2}, {0, 0, 1}, "Player"}}, {-1, 0, 0}},
+        {"obstacles ignore the dog",
+         &obstacle,
+         kOrigin,
+         {{{1, 0, 0}, {0, 0, 1}, "Obstacle"}, {{0, 0, 2}, {0, 0, 1}, "Player"}},
+         {-1, 0, 0}},
     };
     for (const auto& c : cases) expectNear(move(*c.behaviour, c.at, c.entries), c.expected, c.what);
 }
@@ -172,8 +191,9 @@ TEST_F(BehaviourTest, CompositeAddsEachResultAtFullLengthTimesItsWeight) {
 }
 
 TEST_F(BehaviourTest, PlayerFilterKeepsTheEntriesOnItsLayersInOrder) {
-    const std::vector<SceneNode*> origin =
-        context({{{1, 0, 0}, {0, 0, 1}, "Player", "Player"}, {{2, 0, 0}}, {{3, 0, 0}, {0, 0, 1}, "Untagged", "Player"}});
+    const std::vector<SceneNode*> origin = context({{{1, 0, 0}, {0, 0, 1}, "Player", "Player"},
+                                                    {{2, 0, 0}},
+                                                    {{3, 0, 0}, {0, 0, 1}, "Untagged", "Player"}});
     PlayerFilter filter;
     EXPECT_TRUE(filter.Filter(*agent, origin).empty()) << "empty mask";
     filter.PlayerMask = LayerMask::named("Player");

@@ -52,11 +52,12 @@ TEST_F(FlockAgentTest, MoveWalksAtItsSpeedAlongTheDirectionAndOnlyTheFacingLags)
         setFrameTime(c.dt);
         agent.Move(c.velocity);
         EXPECT_TRUE(approxEqual(agent.node().worldPosition(), c.expected))
-            << c.what << ": at " << agent.node().worldPosition().x << ", " << agent.node().worldPosition().y << ", "
-            << agent.node().worldPosition().z;
+            << c.what << ": at " << agent.node().worldPosition().x << ", " << agent.node().worldPosition().y
+            << ", " << agent.node().worldPosition().z;
         Vec3 velocityState(0, 0, 0);
-        const Vec3 facing = c.turns ? glm::normalize(smoothDamp(Vec3(0, 0, 1), c.velocity, velocityState, 0.75f, c.dt))
-                                    : Vec3(0, 0, 1);
+        const Vec3 facing =
+            c.turns ? glm::normalize(smoothDamp(Vec3(0, 0, 1), c.velocity, velocityState, 0.75f, c.dt))
+                    : Vec3(0, 0, 1);
         EXPECT_NEAR(glm::dot(agent.node().forward(), facing), 1.0f, 1e-4f) << c.what;
     }
 }
@@ -69,8 +70,11 @@ TEST_F(FlockAgentTest, RunStopsOnlyAfterMoreThanThreeTenthsOfASecondOfStopReques
         std::vector<bool> running;  // the "Run" parameter after each request
         uint64_t writes;
     } cases[] = {
-        {"alternating never stops", {true, false, true, false, true, false}, 0.25f,
-         {true, true, true, true, true, true}, 1},
+        {"alternating never stops",
+         {true, false, true, false, true, false},
+         0.25f,
+         {true, true, true, true, true, true},
+         1},
         {"0.3 s exactly is not enough", {true, false, false, false}, 0.15f, {true, true, true, false}, 2},
         {"repeated requests write once", {true, true, true}, 0.1f, {true, true, true}, 1},
     };
@@ -134,9 +138,15 @@ TEST_F(FlockAgentTest, PensAndZonesOfAnotherColourMakeFacesAndTheZoneSendsTheShe
     for (const auto& s : steps) {
         sheep->node().setWorldPosition(Vec3(10, 0, s.z));
         switch (s.action) {
-            case EnterPen: sheep->onZoneEnter(penVolume(1)); break;
-            case LeavePen: sheep->onZoneExit(penVolume(1)); break;
-            case EnterZone: sheep->onZoneEnter(zoneOf(1)); break;
+            case EnterPen:
+                sheep->onZoneEnter(penVolume(1));
+                break;
+            case LeavePen:
+                sheep->onZoneExit(penVolume(1));
+                break;
+            case EnterZone:
+                sheep->onZoneEnter(zoneOf(1));
+                break;
             case Reactivate:
                 sheep->node().setActive(false);
                 sheep->node().setActive(true);
@@ -178,7 +188,8 @@ TEST_F(FlockAgentTest, ArrivingGivesOneStopRequestThatStopsOnlyALongStop) {
     for (int i = 0; i < 60 && sheep->DestinationEnabled(); ++i) step();
     EXPECT_FALSE(sheep->DestinationEnabled());
     EXPECT_FALSE(sheep->NavigationAgent->hasPath());
-    EXPECT_LE(glm::length(Vec2(sheep->node().worldPosition().x + 9, sheep->node().worldPosition().z - 22)), 0.25f);
+    EXPECT_LE(glm::length(Vec2(sheep->node().worldPosition().x + 9, sheep->node().worldPosition().z - 22)),
+              0.25f);
     step(30);
     EXPECT_TRUE(animatorOf(*sheep).getBool("Run")) << "one request of one frame is not a long stop";
     EXPECT_EQ(animatorOf(*sheep).writeCount(), 1u);
@@ -228,8 +239,8 @@ TEST_F(FlockAgentTest, TheFirstCatchesOfALevelSwitchTheCameraOnceAndLoseOneSecon
     ASSERT_EQ(level->LoseParticles.size(), 2u);
     EXPECT_TRUE(game->IsOver);
     EXPECT_TRUE(approxEqual(level->LoseParticles[0]->worldPosition(), Vec3(-4.75f, 2, 0.25f)));
-    EXPECT_NEAR(std::abs(glm::dot(level->LoseParticles[0]->worldRotation(), quatFromEuler(Vec3(0, 180, 0)))), 1.0f,
-                1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(level->LoseParticles[0]->worldRotation(), quatFromEuler(Vec3(0, 180, 0)))),
+                1.0f, 1e-5f);
     EXPECT_EQ(loseView->follow, level->LoseParticles[0]) << "only the first catch turns the camera";
     EXPECT_EQ(loseView->priority, CameraManager::kChosenPriority);
     for (FlockAgent* w : {wolf, &secondWolf}) {
@@ -298,7 +309,8 @@ TEST_F(FlockAgentTest, PeopleAgentsPickEitherModelAndFollowItsLabelAnimatorBodyA
         picked[woman.activeSelf() ? 0 : 1] += 1;
         EXPECT_EQ(a->NumberText, model.child(1)->getComponent<TextLabel>());
         EXPECT_EQ(a->Body(), model.child(0)->getComponent<PhysicsBody>());
-        EXPECT_EQ(a->getComponent<FlockAgentAnimator>()->CurrentAnimator(), model.child(0)->getComponent<Animator>());
+        EXPECT_EQ(a->getComponent<FlockAgentAnimator>()->CurrentAnimator(),
+                  model.child(0)->getComponent<Animator>());
         EXPECT_EQ(a->ColorMesh, model.child(0)->child(0));
         EXPECT_EQ(a->ColorMeshMaterial(), &peopleGreen);
     }

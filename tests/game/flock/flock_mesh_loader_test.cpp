@@ -18,7 +18,8 @@ std::string base64(const std::vector<uint8_t>& bytes) {
     static const char* kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     for (size_t i = 0; i < bytes.size(); i += 3) {
-        const uint32_t n = (uint32_t(bytes[i]) << 16) | (i + 1 < bytes.size() ? uint32_t(bytes[i + 1]) << 8 : 0) |
+        const uint32_t n = (uint32_t(bytes[i]) << 16) |
+                           (i + 1 < bytes.size() ? uint32_t(bytes[i + 1]) << 8 : 0) |
                            (i + 2 < bytes.size() ? uint32_t(bytes[i + 2]) : 0);
         out += kAlphabet[(n >> 18) & 63];
         out += kAlphabet[(n >> 12) & 63];
@@ -45,11 +46,12 @@ struct Gltf {
 
     Gltf() {
         append<float>(buffer, {0, 0, 0, 1, 0, 0, 0, 0, 1});
-        doc = {{"asset", {{"version", "2.0"}}},
-               {"bufferViews", json::array({{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 36}}})},
-               {"accessors", json::array({{{"bufferView", 0}, {"componentType", 5126}, {"count", 3},
-                                           {"type", "VEC3"}}})},
-               {"meshes", json::array({{{"primitives", json::array({{{"attributes", {{"POSITION", 0}}}}})}}})}};
+        doc = {
+            {"asset", {{"version", "2.0"}}},
+            {"bufferViews", json::array({{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 36}}})},
+            {"accessors",
+             json::array({{{"bufferView", 0}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"}}})},
+            {"meshes", json::array({{{"primitives", json::array({{{"attributes", {{"POSITION", 0}}}}})}}})}};
     }
     json& primitive() { return doc["meshes"][0]["primitives"][0]; }
     // A new view over `bytes` and an accessor on it; returns the accessor's index.
@@ -65,7 +67,8 @@ struct Gltf {
     void addColors(const std::vector<uint8_t>& bytes, int componentType, const char* type, bool normalized,
                    int count = 3) {
         primitive()["attributes"]["COLOR_0"] = addAccessor(
-            bytes, {{"componentType", componentType}, {"count", count}, {"type", type}, {"normalized", normalized}});
+            bytes,
+            {{"componentType", componentType}, {"count", count}, {"type", type}, {"normalized", normalized}});
     }
     std::string write(const TempFolder& folder, const std::string& name, bool externalBuffer = false) {
         json out = doc;
@@ -73,8 +76,9 @@ struct Gltf {
             writeRawFile(folder.file(name + ".bin"), std::string(buffer.begin(), buffer.end()));
             out["buffers"] = json::array({{{"byteLength", buffer.size()}, {"uri", name + ".bin"}}});
         } else {
-            out["buffers"] = json::array({{{"byteLength", buffer.size()},
-                                           {"uri", "data:application/octet-stream;base64," + base64(buffer)}}});
+            out["buffers"] =
+                json::array({{{"byteLength", buffer.size()},
+                              {"uri", "data:application/octet-stream;base64," + base64(buffer)}}});
         }
         const std::string path = folder.file(name + ".gltf");
         writeRawFile(path, out.dump());
@@ -159,15 +163,20 @@ TEST(FlockMeshLoader, UnusableFilesGiveOneErrorLineNamingTheFileAndNoMesh) {
         {"wrong version", "not 2.0", [](Gltf& g) { g.doc["asset"]["version"] = "1.0"; }, nullptr},
         {"no mesh", "holds no mesh", [](Gltf& g) { g.doc.erase("meshes"); }, nullptr},
         {"no POSITION", "has no POSITION",
-         [](Gltf& g) { g.primitive()["attributes"] = {{"NORMAL", 0}}; }, nullptr},
-        {"positions past the buffer", "past the end", [](Gltf& g) { g.doc["accessors"][0]["count"] = 4; }, nullptr},
+         [](Gltf& g) {
+             g.primitive()["attributes"] = {{"NORMAL", 0}};
+         },
+         nullptr},
+        {"positions past the buffer", "past the end", [](Gltf& g) { g.doc["accessors"][0]["count"] = 4; },
+         nullptr},
         {"positions not VEC3", "not float VEC3",
          [](Gltf& g) {
              g.doc["accessors"][0]["type"] = "VEC2";
              g.doc["accessors"][0]["count"] = 4;
          },
          nullptr},
-        {"missing accessor", "does not exist", [](Gltf& g) { g.primitive()["attributes"]["POSITION"] = 7; }, nullptr},
+        {"missing accessor", "does not exist", [](Gltf& g) { g.primitive()["attributes"]["POSITION"] = 7; },
+         nullptr},
         {"colour count", "2 colours for 3 vertices",
          [](Gltf& g) {
              std::vector<uint8_t> bytes;
@@ -185,7 +194,8 @@ TEST(FlockMeshLoader, UnusableFilesGiveOneErrorLineNamingTheFileAndNoMesh) {
          [](Gltf& g) {
              std::vector<uint8_t> bytes;
              append<uint16_t>(bytes, {0, 1, 3});
-             g.primitive()["indices"] = g.addAccessor(bytes, {{"componentType", 5123}, {"count", 3}, {"type", "SCALAR"}});
+             g.primitive()["indices"] =
+                 g.addAccessor(bytes, {{"componentType", 5123}, {"count", 3}, {"type", "SCALAR"}});
          },
          nullptr},
     };
@@ -203,11 +213,13 @@ TEST(FlockMeshLoader, UnusableFilesGiveOneErrorLineNamingTheFileAndNoMesh) {
         EXPECT_FALSE(FlockMeshLoader::Load(path).has_value()) << c.what;
         ASSERT_EQ(log.errors().size(), 1u) << c.what;
         EXPECT_NE(log.errors()[0].find(path), std::string::npos) << c.what << ": " << log.errors()[0];
-        EXPECT_NE(log.errors()[0].find(c.expectedText), std::string::npos) << c.what << ": " << log.errors()[0];
+        EXPECT_NE(log.errors()[0].find(c.expectedText), std::string::npos)
+            << c.what << ": " << log.errors()[0];
     }
 
     LogCapture log;
     EXPECT_FALSE(FlockMeshLoader::Load(folder.file("absent.glb")).has_value());
     ASSERT_EQ(log.errors().size(), 1u);
-    EXPECT_NE(log.errors()[0].find("absent.glb: the file does not exist"), std::string::npos) << log.errors()[0];
+    EXPECT_NE(log.errors()[0].find("absent.glb: the file does not exist"), std::string::npos)
+        << log.errors()[0];
 }

@@ -118,7 +118,8 @@ protected:
         return f;
     }
 
-    static FlockSettings scatter(int count, float noise = 0, ::FlockAgentType type = ::FlockAgentType::Sheep) {
+    static FlockSettings scatter(int count, float noise = 0,
+                                 ::FlockAgentType type = ::FlockAgentType::Sheep) {
         FlockSettings s;
         s.FlockPlacement = FlockPlacement::CenterCenter;
         s.FlockAgentType = type;
@@ -127,7 +128,8 @@ protected:
         return s;
     }
     FlockSettings onMesh(const Mesh& mesh, float scale = 1, float threshold = 0) {
-        meshFilters.push_back(&scene.createNode("Mesh " + std::to_string(meshFilters.size())).addComponent<MeshFilter>());
+        meshFilters.push_back(
+            &scene.createNode("Mesh " + std::to_string(meshFilters.size())).addComponent<MeshFilter>());
         meshFilters.back()->mesh = &mesh;
         FlockSettings s = scatter(99, 3);
         s.MeshFilter = meshFilters.back();
@@ -148,7 +150,9 @@ protected:
         return out;
     }
 
-    static Animator& animatorOf(const FlockAgent& agent) { return *agent.node().child(0)->getComponent<Animator>(); }
+    static Animator& animatorOf(const FlockAgent& agent) {
+        return *agent.node().child(0)->getComponent<Animator>();
+    }
     static Collider& colliderOf(const FlockAgent& agent) { return *agent.node().getComponent<Collider>(); }
     Finish& pen(int i) const { return *pens[static_cast<size_t>(i)]; }
     Collider& zoneOf(int i) const { return *pen(i).ProgressZone()->node().getComponent<Collider>(); }
@@ -161,7 +165,8 @@ protected:
     }
     std::vector<AudioEvent> buttonShots() {
         std::vector<AudioEvent> out;
-        for (const AudioEvent& e : scene.service<AudioSystem>().nullDevice().eventsOf(AudioEventKind::PlayOneShot))
+        for (const AudioEvent& e :
+             scene.service<AudioSystem>().nullDevice().eventsOf(AudioEventKind::PlayOneShot))
             if (e.channelName == "SpecialSfx" && e.clipName == "button") out.push_back(e);
         return out;
     }
@@ -169,7 +174,8 @@ protected:
     // Everything the scene points at is made before it and outlives it.
     TempFolder folder;
     Material redMaterial{"red", kRed}, blueMaterial{"blue", kBlue}, greenMaterial{"green", kGreen};
-    Material peopleRed{"people red", kRed}, peopleBlue{"people blue", kBlue}, peopleGreen{"people green", kGreen};
+    Material peopleRed{"people red", kRed}, peopleBlue{"people blue", kBlue},
+        peopleGreen{"people green", kGreen};
     Material wool{"wool"};
     AudioClip buttonClip{};
     RecordingBehavior behavior;

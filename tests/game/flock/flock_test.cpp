@@ -33,7 +33,8 @@ protected:
         return meshes.back();
     }
     // A collider-only node on a layer, for the neighbour query to find.
-    SceneNode& neighbour(const std::string& name, const Vec3& at, const char* layer, const char* tag = "Untagged") {
+    SceneNode& neighbour(const std::string& name, const Vec3& at, const char* layer,
+                         const char* tag = "Untagged") {
         SceneNode& n = scene.createNode(name);
         n.setWorldPosition(at);
         n.setLayer(Layers::index(layer));
@@ -57,7 +58,13 @@ TEST_F(FlockTest, SettingsPlaceTheFlockAndFormNamedAgentsThatShowAtTheEndOfTheFr
         Vec3 position;
         std::vector<std::string> names;
     } cases[] = {
-        {"three blue sheep top left", 0, 3, ::FlockAgentType::Sheep, 1, {-13, 0, 18}, {"Sheep 0", "Sheep 1", "Sheep 2"}},
+        {"three blue sheep top left",
+         0,
+         3,
+         ::FlockAgentType::Sheep,
+         1,
+         {-13, 0, 18},
+         {"Sheep 0", "Sheep 1", "Sheep 2"}},
         {"wolves bottom centre", 7, 2, ::FlockAgentType::Other, 1, {0, 0, -5}, {"Wolf 0", "Wolf 1"}},
         {"no sheep", 5, 0, ::FlockAgentType::Sheep, 0, {13, 0, 0}, {}},
         {"placement out of range keeps the spot", 9, 1, ::FlockAgentType::Sheep, 0, {3, 0, 3}, {"Sheep 0"}},
@@ -76,7 +83,8 @@ TEST_F(FlockTest, SettingsPlaceTheFlockAndFormNamedAgentsThatShowAtTheEndOfTheFr
         EXPECT_EQ(f.node().localPosition(), c.position) << c.what;
         EXPECT_EQ(names(f), c.names) << c.what;
         EXPECT_EQ(f.StartingAgentCount, c.count) << c.what;
-        for (const FlockAgent* a : f.AgentList) EXPECT_FALSE(a->node().activeSelf()) << c.what << ": shown too early";
+        for (const FlockAgent* a : f.AgentList)
+            EXPECT_FALSE(a->node().activeSelf()) << c.what << ": shown too early";
         step();
         const bool wolves = c.type == ::FlockAgentType::Other;
         for (const FlockAgent* a : f.AgentList) {
@@ -85,7 +93,8 @@ TEST_F(FlockTest, SettingsPlaceTheFlockAndFormNamedAgentsThatShowAtTheEndOfTheFr
             EXPECT_EQ(a->node().parent(), &f.node()) << c.what;
             EXPECT_EQ(a->Flock, &f) << c.what;
             EXPECT_EQ(a->FlockAgentType, c.type) << c.what;
-            EXPECT_TRUE(approxEqual(a->node().worldPosition(), c.position)) << c.what << ": noise 0 stacks them";
+            EXPECT_TRUE(approxEqual(a->node().worldPosition(), c.position))
+                << c.what << ": noise 0 stacks them";
             const ColorRGBA expected = wolves ? ColorRGBA(0, 0, 0, 0) : game->GetColor(c.colorIndex);
             EXPECT_TRUE(sameColor(a->FlockAgentColor, expected)) << c.what;
         }
@@ -116,7 +125,8 @@ TEST_F(FlockTest, VertexColoursSortAgentsIntoTeamsOfTheColourTable) {
     start();
     // Reordered after the pens took their colours, so that a team shows the table's colour and
     // not the mesh's: teams 0, 1, 0, 2 are green, red, green, blue.
-    game->ColorTextureMappings = {{kGreen, {}, &greenMaterial}, {kRed, {}, &redMaterial}, {kBlue, {}, &blueMaterial}};
+    game->ColorTextureMappings = {
+        {kGreen, {}, &greenMaterial}, {kRed, {}, &redMaterial}, {kBlue, {}, &blueMaterial}};
     FlockSettings s = onMesh(loadMesh("team_colors.gltf"), 2);
     s.ColorIndex = 1;  // ignored when the mesh has colours
     const Flock& f = formed(s);
@@ -146,8 +156,14 @@ TEST_F(FlockTest, MeshVerticesWithinTheThresholdGiveOneAgentAndTheNamesKeepTheGa
         float threshold;
         std::vector<std::string> names;
     } cases[] = {
-        {"threshold 0.25, bounds inclusive, y ignored", &duplicates, 0.25f, {"Sheep 0", "Sheep 2", "Sheep 4"}},
-        {"threshold 0 on distinct vertices", &duplicates, 0, {"Sheep 0", "Sheep 1", "Sheep 2", "Sheep 3", "Sheep 4"}},
+        {"threshold 0.25, bounds inclusive, y ignored",
+         &duplicates,
+         0.25f,
+         {"Sheep 0", "Sheep 2", "Sheep 4"}},
+        {"threshold 0 on distinct vertices",
+         &duplicates,
+         0,
+         {"Sheep 0", "Sheep 1", "Sheep 2", "Sheep 3", "Sheep 4"}},
         {"threshold 0 merges only equal x and z", &nearlyEqual, 0, {"Sheep 0", "Sheep 2"}},
         {"no vertices", &empty, 1, {}},
     };
@@ -160,7 +176,8 @@ TEST_F(FlockTest, MeshVerticesWithinTheThresholdGiveOneAgentAndTheNamesKeepTheGa
         EXPECT_EQ(names(f), c.names) << c.what;
         EXPECT_EQ(f.StartingAgentCount, static_cast<int>(c.names.size())) << c.what;
         for (const FlockAgent* a : f.AgentList)
-            EXPECT_TRUE(sameColor(a->FlockAgentColor, kBlue)) << c.what << ": no vertex colours, the colour index";
+            EXPECT_TRUE(sameColor(a->FlockAgentColor, kBlue))
+                << c.what << ": no vertex colours, the colour index";
         EXPECT_EQ(pen(1).MinRequiredAgent - blueBefore, static_cast<int>(c.names.size())) << c.what;
     }
 }
@@ -185,7 +202,8 @@ TEST_F(FlockTest, ASecondSetFlockRebuildsAndTheNumbersGoOn) {
     start();
     Flock& f = formed(scatter(3));
     const std::vector<FlockAgent*> first = f.AgentList;
-    for (const FlockAgent* a : first) EXPECT_FALSE(a->NumberText->node().activeSelf()) << "numbers show in squid mode";
+    for (const FlockAgent* a : first)
+        EXPECT_FALSE(a->NumberText->node().activeSelf()) << "numbers show in squid mode";
 
     // The level reset frees every pool before it hands out the next settings.
     level->FreePools();
@@ -236,7 +254,8 @@ TEST_F(FlockTest, ClonesStandOnTheirSourceAtOnceAndAddNoRequirement) {
     EXPECT_TRUE(clone->node().activeInHierarchy());
     EXPECT_TRUE(clone->node().child(0)->activeSelf());
     EXPECT_TRUE(approxEqual(clone->node().worldPosition(), Vec3(3, 0, 4)));
-    EXPECT_NEAR(std::abs(glm::dot(clone->node().worldRotation(), source.node().worldRotation())), 1.0f, 1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(clone->node().worldRotation(), source.node().worldRotation())), 1.0f,
+                1e-5f);
     EXPECT_TRUE(sameColor(clone->FlockAgentColor, kBlue));
     EXPECT_EQ(clone->ColorMeshMaterial(), &blueMaterial);
     EXPECT_EQ(clone->FlockAgentType, ::FlockAgentType::Sheep);
@@ -306,8 +325,7 @@ TEST_F(FlockTest, NeighbourQueryThinsAgentNamesToEveryFifthCountedCollider) {
     } cases[] = {
         {"twelve sheep", flock, {-19.7f, 0, 0}, {twelve[0], twelve[5], twelve[10]}},
         {"other names always enter but count", flock, {0, 0, 0}, {"Sheep a", "Rock", "Sheep e", "Bush"}},
-        {"wolves skip sheep without counting them", &wolves, {20, 0, 0},
-         {"Wolf g", "Fence", "Wolf k"}},
+        {"wolves skip sheep without counting them", &wolves, {20, 0, 0}, {"Wolf g", "Fence", "Wolf k"}},
     };
     for (const auto& c : cases) {
         wolves.AgentList[0]->node().setWorldPosition(Vec3(40, 0, 40));
