@@ -3,8 +3,10 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
+#include "app/bot/herding_bot.h"
 #include "app/session/game_session.h"
 #include "platform/data_folder.h"
 
@@ -30,13 +32,16 @@ int main(int argc, char** argv) {
     options.dataDir = DataFolder::resolve(dataDir);
     options.seed = seed;
     GameSession session(options);
+    HerdingBot herdingBot(session.scene());
+    const std::function<void(GameSession&)> player = [&](GameSession&) {
+        if (bot) herdingBot.step();
+    };
     for (int i = 0; i < levels; ++i) {
-        const LevelResult r = session.playLevel({});
+        const LevelResult r = session.playLevel(player);
         std::printf("level %d: %s in %.1f s, score %d, coins %d\n", r.level, r.won ? "won" : "lost", r.playSeconds,
                     r.score, r.coins);
         std::fflush(stdout);
     }
     session.quit();
-    (void)bot;
     return 0;
 }

@@ -1,0 +1,607 @@
+#include "app/bot/herding_bot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/managers/game_manager.h"
+#include "game/flock/flock.h"
+#include "game/flock/flock_agent.h"
+#include "game/level/finish.h"
+#include "game/level/level_manager.h"
+#include "game/player/player.h"
+#include "platform/camera.h"
+#include "platform/collider.h"
+#include "platform/color.h"
+#include "platform/input.h"
+#include "platform/navigation_surface.h"
+#include "platform/scene.h"
+#include "platform/virtual_camera_rig.h"
+
+using VelmoEngine::Scripts::Managers::GameManager;
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+constexpr float kDegree = kPi / 180.0f;
+// Obstacle keys: the group, the sheep being pushed, then one per wolf.
+constexpr int kGroupKey = 0;
+constexpr int kPushedKey = 1;
+constexpr int kFirstWolfKey = 2;
+
+Vec2 ground(const Vec3& p) {
+    return Vec2(p.x, p.z);
+}
+float cross(const Vec2& a, const Vec2& b) {
+    return a.x * b.y - a.y * b.x;
+}
+// A quarter turn counter-clockwise seen from above (from +x towards +z).
+Vec2 leftOf(const Vec2& v) {
+    return Vec2(-v.y, v.x);
+}
+Vec2 unitOr(const Vec2& v, const Vec2& fallback) {
+    const float length = glm::length(v);
+    return length > 1e-5f ? v / length : fallback;
+}
+Vec2 turned(const Vec2& v, float radians) {
+    const float c = std::cos(radians);
+    const float s = std::sin(radians);
+    return Vec2(v.x * c - v.y * s, v.x * s + v.y * c);
+}
+// From a to b in (-pi, pi], counter-clockwise positive.
+float angleBetween(const Vec2& a, const Vec2& b) {
+    return std::atan2(cross(a, b), glm::dot(a, b));
+}
+// The distance from p to the segment ab; `along` says where its nearest point lies (0 at a).
+float distanceToSegment(const Vec2& p, const Vec2& a, const Vec2& b, float& along) {
+    const Vec2 ab = b - a;
+    const float lengthSq = glm::dot(ab, ab);
+    along = lengthSq > 1e-10f ? std::clamp(glm::dot(p - a, ab) / lengthSq, 0.0f, 1.0f) : 0.0f;
+    return glm::length(p - (a + ab * along));
+}
+
+float groundRadius(const Collider& collider) {
+    const Vec3 extents = collider.worldBounds().extents;
+    return std::max(extents.x, extents.z);
+}
+
+// The widest live collider of the dog's nodes tagged "Player": the volume that touches sheep.
+float dogRadiusIn(const SceneNode& node) {
+    if (!node.activeInHierarchy()) return 0;
+    float radius = 0;
+    if (node.compareTag("Player"))
+        for (const auto& component : node.components())
+            if (const auto* collider = dynamic_cast<const Collider*>(component.get()))
+                if (collider->enabled()) radius = std::max(radius, groundRadius(*collider));
+    for (const SceneNode* child : node.children()) radius = std::max(radius, dogRadiusIn(*child));
+    return radius;
+}
+
+float agentRadius(const FlockAgent& agent, float fallback) {
+    const Collider* collider = agent.node().getComponent<Collider>();
+    return collider ? groundRadius(*collider) : fallback;
+}
+
+template <class T>
+T* registered() {
+    return T::HasInstance() ? T::Instance() : nullptr;
+}
+}  // namespace
+
+HerdingBot::HerdingBot(Scene& scene) : HerdingBot(scene, Settings{}) {}
+
+HerdingBot::HerdingBot(Scene& scene, const Settings& settings)
+    : _scene(scene), _settings(settings), _depthShare(settings.pushDepth) {}
+
+void HerdingBot::step() {
+    const std::optional<Vec2> direction = decide();
+    if (!direction) {
+        release();
+        return;
+    }
+    press(*direction);
+}
+
+std::optional<Vec2> HerdingBot::decide() {
+    _mode = Mode::Idle;
+    if (!gatherScene()) return std::nullopt;
+    _targetPen = choosePen();
+    if (!_targetPen) return std::nullopt;
+    findGroup();
+    measureReach();
+    _pen = shapeOf(*_targetPen);
+    gatherHazards();
+
+    _discs.clear();
+    if (const std::optional<size_t> stray = pickStray()) {
+        _mode = Mode::Fetch;
+        _goal = fetchPoint(*stray);
+    } else {
+        _mode = Mode::Drive;
+        _goal = drivePoint();
+        _discs.push_back(Disc{_centre, _extent + touchDistance() + _settings.clearance, kGroupKey});
+    }
+    const float wolfDistance = _dogRadius + _wolfRadius + _settings.clearance;
+    for (size_t i = 0; i < _wolves.size(); ++i)
+        _discs.push_back(Disc{_wolves[i], wolfDistance, kFirstWolfKey + static_cast<int>(i)});
+    _goal = awayFromWolves(_goal);
+
+    if (glm::length(_goal - _dog) <= _settings.arriveDistance) return Vec2(0, 0);
+    return keepOff(unitOr(route(_goal, _discs), Vec2(0, 0)));
+}
+
+// A sheep that the dog touches runs off, and with many flocks' tuning it runs the way the dog
+// is heading. So on its way the dog keeps off every sheep but the one it pushes, unless its
+// heading would send that sheep where it should go anyway.
+Vec2 HerdingBot::keepOff(const Vec2& direction) const {
+    const float reach = touchDistance() + _settings.keepOffMargin;
+    Vec2 result = direction;
+    for (size_t i = 0; i < _sheep.size(); ++i) {
+        const Vec2 offset = _dog - _sheep[i];
+        const float distance = glm::length(offset);
+        if (distance >= reach) continue;
+        // The pushed sheep is to be touched, but only from its back.
+        if (i == _pushIndex &&
+            glm::dot(unitOr(offset, direction), unitOr(_sheep[i] - _pushTowards, direction)) > 0.6f)
+            continue;
+        const Vec2 goal = i == _pushIndex        ? _pushTowards
+                          : _mode == Mode::Drive ? penGoal(_sheep[i])
+                                                 : _centre;
+        if (glm::dot(direction, unitOr(goal - _sheep[i], direction)) > 0.5f) continue;
+        result += unitOr(offset, -direction) * (2.0f * (reach - distance) / reach);
+    }
+    return unitOr(result, direction);
+}
+
+bool HerdingBot::gatherScene() {
+    GameManager* game = registered<GameManager>();
+    if (!game || !game->IsGameInProgress()) return false;
+    LevelManager* level = registered<LevelManager>();
+    _player = level && level->Player ? level->Player : _scene.findObjectOfType<Player>();
+    if (!_player || !_player->node().activeInHierarchy() || !_player->_canMove) return false;
+    _dog = ground(_player->node().worldPosition());
+
+    _pens.clear();
+    _flocks.clear();
+    if (level) {
+        for (Finish* pen : level->Finishes())
+            if (pen && pen->node().activeInHierarchy()) _pens.push_back(pen);
+        for (Flock* flock : level->Flocks)
+            if (flock && flock->node().activeInHierarchy()) _flocks.push_back(flock);
+    } else {
+        _scene.findObjectsOfType(_pens);
+        _scene.findObjectsOfType(_flocks);
+    }
+    _surface =
+        level && level->NavigationSurface ? level->NavigationSurface : _scene.service<Navigation>().surface();
+    gatherWolves();
+    return true;
+}
+
+void HerdingBot::gatherWolves() {
+    _wolves.clear();
+    _wolfRadius = 0;
+    for (const Flock* flock : _flocks) {
+        if (flock->FlockAgentType != FlockAgentType::Other) continue;
+        for (const FlockAgent* wolf : flock->AgentList) {
+            if (!wolf || !wolf->node().activeInHierarchy()) continue;
+            _wolves.push_back(ground(wolf->node().worldPosition()));
+            _wolfRadius = std::max(_wolfRadius, agentRadius(*wolf, _settings.fallbackSheepRadius));
+        }
+    }
+}
+
+Finish* HerdingBot::choosePen() {
+    if (_targetPen && std::find(_pens.begin(), _pens.end(), _targetPen) != _pens.end()) {
+        gatherSheep(*_targetPen);
+        if (!_sheep.empty()) return _targetPen;
+    }
+    Finish* best = nullptr;
+    bool bestNeedsSheep = false;
+    float bestDistance = 0;
+    for (Finish* pen : _pens) {
+        gatherSheep(*pen);
+        if (_sheep.empty()) continue;
+        const bool needsSheep = pen->CurrentAgent < pen->MinRequiredAgent;
+        const float distance = glm::length(_centre - _dog);
+        const bool better = !best || (needsSheep && !bestNeedsSheep) ||
+                            (needsSheep == bestNeedsSheep && distance < bestDistance);
+        if (!better) continue;
+        best = pen;
+        bestNeedsSheep = needsSheep;
+        bestDistance = distance;
+    }
+    if (best) gatherSheep(*best);
+    return best;
+}
+
+void HerdingBot::gatherSheep(const Finish& pen) {
+    _sheepAgents.clear();
+    _sheep.clear();
+    for (const Flock* flock : _flocks) {
+        if (flock->FlockAgentType != FlockAgentType::Sheep) continue;
+        for (const FlockAgent* sheep : flock->AgentList) {
+            if (!sheep || !sheep->node().activeInHierarchy()) continue;
+            if (!approxEqual(sheep->FlockAgentColor, pen.FlockAgentColor)) continue;
+            _sheepAgents.push_back(sheep);
+            _sheep.push_back(ground(sheep->node().worldPosition()));
+        }
+    }
+    _centre = Vec2(0, 0);
+    if (_sheep.empty()) return;
+    for (const Vec2& s : _sheep) _centre += s;
+    _centre /= static_cast<float>(_sheep.size());
+}
+
+void HerdingBot::measureReach() {
+    _dogRadius = dogRadiusIn(_player->node());
+    if (_dogRadius <= 0) _dogRadius = _settings.fallbackDogRadius;
+    _sheepRadius = agentRadius(*_sheepAgents.front(), _settings.fallbackSheepRadius);
+    if (_wolfRadius <= 0) _wolfRadius = _sheepRadius;
+}
+
+// The group is the biggest cluster of sheep standing within linkDistance of one another: the
+// centre of all the sheep of a colour can lie in empty ground between two herds, and a herd that
+// wanders off as a whole is no stray. The cluster herded last keeps a small lead, so that two
+// clusters of equal size do not take turns.
+void HerdingBot::findGroup() {
+    const size_t n = _sheep.size();
+    _cluster.assign(n, -1);
+    int clusters = 0;
+    for (size_t seed = 0; seed < n; ++seed) {
+        if (_cluster[seed] >= 0) continue;
+        _cluster[seed] = clusters;
+        _queue.assign(1, seed);
+        for (size_t q = 0; q < _queue.size(); ++q)
+            for (size_t j = 0; j < n; ++j)
+                if (_cluster[j] < 0 && glm::length(_sheep[j] - _sheep[_queue[q]]) <= _settings.linkDistance) {
+                    _cluster[j] = clusters;
+                    _queue.push_back(j);
+                }
+        ++clusters;
+    }
+    _clusterScore.assign(static_cast<size_t>(clusters), 0);
+    for (size_t i = 0; i < n; ++i)
+        _clusterScore[static_cast<size_t>(_cluster[i])] += _sheepAgents[i] == _groupAnchor ? 3 : 1;
+    _group = 0;
+    for (int c = 1; c < clusters; ++c)
+        if (_clusterScore[static_cast<size_t>(c)] > _clusterScore[static_cast<size_t>(_group)]) _group = c;
+
+    _groupSize = 0;
+    _centre = Vec2(0, 0);
+    for (size_t i = 0; i < n; ++i) {
+        if (_cluster[i] != _group) continue;
+        _centre += _sheep[i];
+        ++_groupSize;
+    }
+    _centre /= static_cast<float>(_groupSize);
+    _extent = 0;
+    std::optional<size_t> anchor;
+    for (size_t i = 0; i < n; ++i) {
+        if (_cluster[i] != _group) continue;
+        _extent = std::max(_extent, glm::length(_sheep[i] - _centre));
+        if (!anchor || _sheepAgents[i] == _groupAnchor) anchor = i;
+    }
+    _groupAnchor = _sheepAgents[*anchor];
+}
+
+size_t HerdingBot::anchorIndex() const {
+    for (size_t i = 0; i < _sheepAgents.size(); ++i)
+        if (_sheepAgents[i] == _groupAnchor) return i;
+    return 0;
+}
+
+float HerdingBot::strayRadius() const {
+    const float n = static_cast<float>(_groupSize);
+    return std::max(_settings.minStrayRadius, _settings.strayFactor * std::sqrt(n));
+}
+
+// The farthest sheep beyond the stray radius that lags behind the group, kept until it is back.
+// A stray that the dog cannot bring back in fetchPatience seconds (it keeps slipping along a
+// fence, say) is left alone for a while and the group is driven meanwhile.
+std::optional<size_t> HerdingBot::pickStray() {
+    const double now = _scene.clock().time;
+    const float radius = strayRadius();
+    for (size_t i = 0; i < _sheep.size(); ++i) {
+        if (_sheepAgents[i] != _stray ||
+            glm::length(_sheep[i] - _centre) <= radius * _settings.strayBackShare)
+            continue;
+        if (now - _strayFrom <= _settings.fetchPatience) return i;
+        _leftAlone = _stray;
+        _leftAloneUntil = now + _settings.leaveAlone;
+    }
+    _stray = nullptr;
+    if (now >= _leftAloneUntil) _leftAlone = nullptr;
+    std::optional<size_t> farthest;
+    // A sheep nearer the pen than the group is on the group's way: it is driven in with it.
+    const float groupToPen = glm::length(_centre - _pen.centre);
+    for (size_t i = 0; i < _sheep.size(); ++i) {
+        if (_sheepAgents[i] == _leftAlone || glm::length(_sheep[i] - _pen.centre) < groupToPen) continue;
+        const float distance = glm::length(_sheep[i] - _centre);
+        if (distance > radius && (!farthest || distance > glm::length(_sheep[*farthest] - _centre)))
+            farthest = i;
+    }
+    if (!farthest) return std::nullopt;
+    _stray = _sheepAgents[*farthest];
+    _strayFrom = now;
+    return farthest;
+}
+
+// Behind the stray on its side away from the group, going round the stray so as not to push it
+// the wrong way, and round the rest of the group so as not to scatter it.
+Vec2 HerdingBot::fetchPoint(size_t stray) {
+    const Vec2 sheep = _sheep[stray];
+    const float radius = strayRadius();
+    float core = 0;
+    for (const Vec2& s : _sheep)
+        if (glm::length(s - _centre) <= radius) core = std::max(core, glm::length(s - _centre));
+    _discs.push_back(Disc{_centre, core + touchDistance(), kGroupKey});
+    // A stray that a pen parts from its group is taken to its own pen instead.
+    const Vec2 goal = sheepGoal(sheep, penInTheWay(sheep, _centre) ? penGoal(sheep) : _centre);
+    return pushPoint(stray, safeGoal(sheep, goal));
+}
+
+// Behind the rearmost sheep as seen from the pen, on its own way to the pen. The dog moves a
+// sheep only within a short reach, so standing behind the centre of a loose group would push
+// nobody; the rearmost is pushed into the others instead.
+Vec2 HerdingBot::drivePoint() {
+    // The whole group has to pass a hazard, not only its centre.
+    const Vec2 away = unitOr(_centre - safeGoal(_centre, penGoal(_centre), _extent), Vec2(0, -1));
+    const auto rearness = [&](size_t i) { return glm::dot(_sheep[i] - _centre, away); };
+    size_t rearmost = anchorIndex();
+    for (size_t i = 0; i < _sheep.size(); ++i)
+        if (_cluster[i] == _group && rearness(i) > rearness(rearmost)) rearmost = i;
+    // Keep pushing the same sheep until another lags clearly behind it, or the dog would
+    // dither between two.
+    for (size_t i = 0; i < _sheep.size(); ++i)
+        if (_sheepAgents[i] == _pushed && _cluster[i] == _group &&
+            rearness(i) >= rearness(rearmost) - _settings.switchMargin)
+            rearmost = i;
+    _pushed = _sheepAgents[rearmost];
+    const Vec2& sheep = _sheep[rearmost];
+    return pushPoint(rearmost, safeGoal(sheep, sheepGoal(sheep, penGoal(sheep))));
+}
+
+HerdingBot::PenShape HerdingBot::shapeOf(const Finish& finish) {
+    const SceneNode& pen = finish.node();
+    PenShape shape;
+    shape.centre = ground(pen.worldPosition());
+    // The pen's back wall is along its forward axis; its mouth opens the other way.
+    shape.out = unitOr(-ground(pen.forward()), Vec2(0, -1));
+    if (const Collider* zone = pen.getComponent<Collider>()) {
+        const Vec3 e = zone->worldBounds().extents;
+        shape.halfDepth = std::fabs(shape.out.x) * e.x + std::fabs(shape.out.y) * e.z;
+        shape.halfWidth = std::fabs(shape.out.y) * e.x + std::fabs(shape.out.x) * e.z;
+    }
+    return shape;
+}
+
+// Sheep in front of the mouth go straight in. Others are first brought before it, going round
+// the pen's corner when the pen stands in their way, so that they do not end at a wall.
+Vec2 HerdingBot::penGoal(const Vec2& from) const {
+    const Vec2 offset = from - _pen.centre;
+    const Vec2 side = leftOf(_pen.out);
+    const float ahead = glm::dot(offset, _pen.out);
+    const float across = glm::dot(offset, side);
+    const float lane = 0.6f * _pen.halfWidth + 0.3f * std::max(0.0f, ahead - _pen.halfDepth);
+    if (ahead >= _pen.halfDepth && std::fabs(across) <= lane) return _pen.centre;
+    const float before = _pen.halfDepth + _settings.penApproach;
+    if (ahead >= _pen.halfDepth || std::fabs(across) > _pen.halfWidth + _settings.penApproach)
+        return _pen.centre + _pen.out * before;
+    const float sideSign = across >= 0 ? 1.0f : -1.0f;
+    return _pen.centre + side * sideSign * (_pen.halfWidth + _settings.penApproach) + _pen.out * before;
+}
+
+// Where to stand to push sheep i towards `towards`. How near the dog must be depends on the
+// flock's tuning, which a player cannot read: a sheep whose flock pulls it towards its
+// neighbours (the dog among them) as hard as it flees may stand still or wander while the dog
+// waits behind it. So a push that makes no headway closes the distance for the rest of the game.
+Vec2 HerdingBot::pushPoint(size_t i, const Vec2& towards) {
+    const Vec2& sheep = _sheep[i];
+    _pushIndex = i;
+    _pushTowards = towards;
+    // Touched from the wrong side a sheep bolts the wrong way: go round it to its back.
+    _discs.push_back(Disc{sheep, touchDistance() + _settings.clearance, kPushedKey});
+    const float left = glm::length(towards - sheep);
+    if (_sheepAgents[i] != _stallSheep || left < _stallBest - _settings.stallMove) {
+        _stallSheep = _sheepAgents[i];
+        _stallBest = left;
+        _stillSteps = 0;
+    } else if (glm::length(sheep - _dog) <= 1.5f * touchDistance() && ++_stillSteps > _settings.stallSteps) {
+        _stillSteps = 0;
+        _depthShare = std::max(_settings.minPushDepth, _depthShare * _settings.closeInShare);
+    }
+    return behind(sheep, towards, _depthShare * touchDistance());
+}
+
+Vec2 HerdingBot::safeGoal(const Vec2& from, const Vec2& goal, float width) const {
+    const Vec2 way = unitOr(goal - from, Vec2(0, 1));
+    const Vec2 side = leftOf(way);
+    float nearestAlong = 2;
+    Vec2 result = goal;
+    for (const Hazard& hazard : _hazards) {
+        float along = 0;
+        const float distance = distanceToSegment(hazard.centre, from, goal, along);
+        // One behind the start is left behind; one beyond the goal cannot be helped.
+        const float clearance = hazard.clearance + width;
+        if (distance >= clearance || along <= 0 || along >= 1 || along >= nearestAlong) continue;
+        nearestAlong = along;
+        // Pass it on the side the way already leans to, or the other when that is fenced.
+        const float lean = glm::dot(hazard.centre - from, side) > 0 ? -1.0f : 1.0f;
+        const Vec2 detour = hazard.centre + side * lean * clearance * 1.25f;
+        result = walkable(detour) ? detour : hazard.centre - side * lean * clearance * 1.25f;
+    }
+    return result;
+}
+
+bool HerdingBot::penInTheWay(const Vec2& from, const Vec2& to) const {
+    for (const Hazard& pen : _penHazards) {
+        float along = 0;
+        if (distanceToSegment(pen.centre, from, to, along) < pen.clearance && along > 0 && along < 1)
+            return true;
+    }
+    return false;
+}
+
+// What the sheep's way must keep clear of: wolves, and the pens of other colours, whose walls
+// would stop the sheep and whose zones would turn them back.
+void HerdingBot::gatherHazards() {
+    _hazards.clear();
+    _penHazards.clear();
+    _otherPens.clear();
+    for (const Vec2& wolf : _wolves) _hazards.push_back(Hazard{wolf, _settings.wolfClearance});
+    for (const Finish* pen : _pens) {
+        const PenShape shape = shapeOf(*pen);
+        const float radius = std::sqrt(shape.halfWidth * shape.halfWidth + shape.halfDepth * shape.halfDepth);
+        const Hazard hazard{shape.centre, radius + _sheepRadius};
+        _penHazards.push_back(hazard);
+        if (pen == _targetPen) continue;
+        _hazards.push_back(hazard);
+        _otherPens.push_back(shape);
+    }
+}
+
+// A sheep caught in a pen of another colour can only leave it by its mouth.
+Vec2 HerdingBot::sheepGoal(const Vec2& sheep, const Vec2& goal) const {
+    for (const PenShape& pen : _otherPens) {
+        const Vec2 offset = sheep - pen.centre;
+        if (std::fabs(glm::dot(offset, pen.out)) > pen.halfDepth + _sheepRadius) continue;
+        if (std::fabs(glm::dot(offset, leftOf(pen.out))) > pen.halfWidth + _sheepRadius) continue;
+        return pen.centre + pen.out * (pen.halfDepth + _settings.penApproach);
+    }
+    return goal;
+}
+
+Vec2 HerdingBot::behind(const Vec2& sheep, const Vec2& towards, float distance) const {
+    const Vec2 away = unitOr(sheep - towards, Vec2(0, -1));
+    // Against a fence the point behind cannot be stood on: push along the fence instead.
+    for (const float degrees : {0.0f, 30.0f, -30.0f, 60.0f, -60.0f, 90.0f, -90.0f}) {
+        const Vec2 point = sheep + turned(away, degrees * kDegree) * distance;
+        if (walkable(point)) return point;
+    }
+    return sheep + away * distance;
+}
+
+Vec2 HerdingBot::awayFromWolves(const Vec2& point) const {
+    const float keep = _dogRadius + _wolfRadius + _settings.clearance;
+    Vec2 result = point;
+    for (const Vec2& wolf : _wolves) {
+        const Vec2 offset = result - wolf;
+        if (glm::length(offset) < keep)
+            result = wolf + unitOr(offset, unitOr(_dog - wolf, Vec2(0, -1))) * keep;
+    }
+    return result;
+}
+
+// Straight to the target unless the way runs into a disc first; then round the nearest one. A
+// way that starts inside a disc and leads out of it is clear: the dog is already leaving.
+Vec2 HerdingBot::route(const Vec2& target, const std::vector<Disc>& discs) {
+    const Disc* first = nullptr;
+    float firstAlong = 2;
+    for (const Disc& disc : discs) {
+        // The target may lie inside the disc (the push point behind a stray does): the last
+        // stretch into it must stay open, or the dog would circle for ever.
+        const float open = std::min(disc.radius, 0.9f * glm::length(target - disc.centre));
+        float along = 0;
+        const float distance = distanceToSegment(disc.centre, _dog, target, along);
+        if (distance >= open || along <= 0 || along >= firstAlong) continue;
+        first = &disc;
+        firstAlong = along;
+    }
+    if (!first) {
+        _sense = 0;
+        return target - _dog;
+    }
+    return goRound(target, *first);
+}
+
+// One way round is kept for all the discs met until the way is clear: the discs overlap (the
+// pushed sheep stands in its group), and going round each its own shorter way can send the dog
+// back and forth between two of them.
+Vec2 HerdingBot::goRound(const Vec2& target, const Disc& disc) {
+    if (_sense == 0) _sense = chooseSense(target, disc);
+    const float sense = static_cast<float>(_sense);
+
+    const Vec2 offset = _dog - disc.centre;
+    const float distance = glm::length(offset);
+    const Vec2 radial = unitOr(offset, leftOf(unitOr(target - disc.centre, Vec2(0, 1))));
+    if (distance > disc.radius * 1.02f) {
+        // Head for the tangent point on the chosen side; the circle takes over from there.
+        const float tangentAngle = std::acos(std::clamp(disc.radius / distance, -1.0f, 1.0f));
+        return disc.centre + turned(radial, sense * tangentAngle) * disc.radius * 1.02f - _dog;
+    }
+    // On or inside the circle: along it, and out to it when inside.
+    const float outward = std::clamp((disc.radius - distance) / disc.radius * 4.0f, 0.0f, 2.0f);
+    return leftOf(radial) * sense + radial * outward;
+}
+
+int HerdingBot::chooseSense(const Vec2& target, const Disc& disc) const {
+    const Vec2 offset = _dog - disc.centre;
+    const float sweep = angleBetween(offset, target - disc.centre);
+    int sense = sweep >= 0 ? 1 : -1;
+    // Nearly opposite: either way is as short, so pass on the side of the nearest wolf and keep
+    // the dog between it and the sheep.
+    if (std::fabs(sweep) > 150.0f * kDegree && !_wolves.empty()) {
+        const Vec2* nearest = &_wolves.front();
+        for (const Vec2& wolf : _wolves)
+            if (glm::length(wolf - disc.centre) < glm::length(*nearest - disc.centre)) nearest = &wolf;
+        sense = angleBetween(offset, *nearest - disc.centre) >= 0 ? 1 : -1;
+    }
+    // A fence across the way round: go the other way when that one is open.
+    const auto sweepFor = [&](int way) {
+        const float shortWay = std::fabs(sweep);
+        return way == (sweep >= 0 ? 1 : -1) ? shortWay : 2.0f * kPi - shortWay;
+    };
+    if (!arcWalkable(disc, sense, sweepFor(sense)) && arcWalkable(disc, -sense, sweepFor(-sense)))
+        sense = -sense;
+    return sense;
+}
+
+bool HerdingBot::arcWalkable(const Disc& disc, int sense, float sweep) const {
+    const Vec2 radial = unitOr(_dog - disc.centre, Vec2(0, -1));
+    for (float angle = 15.0f * kDegree; angle < sweep; angle += 15.0f * kDegree)
+        if (!walkable(disc.centre + turned(radial, static_cast<float>(sense) * angle) * disc.radius))
+            return false;
+    return true;
+}
+
+Vec2 HerdingBot::standable(const Vec2& point) const {
+    if (walkable(point)) return point;
+    return _surface->grid().nearestWalkable(point).value_or(point);
+}
+
+bool HerdingBot::walkable(const Vec2& point) const {
+    if (!_surface || _surface->grid().walkableCellCount() == 0) return true;
+    return _surface->grid().isWalkable(point);
+}
+
+void HerdingBot::press(const Vec2& direction) {
+    Input& input = _scene.service<Input>();
+    // Something else let go of the pointer (the app was paused): press again.
+    if (_held && !_pressedLastStep && !input.pointerHeld()) _held = false;
+    _pressedLastStep = false;
+    if (!_held) {
+        _pressAt = screenSize() * _settings.pressPoint;
+        _pointerAt = _pressAt;
+        input.pointerDown(_pressAt);
+        _held = true;
+        // The joystick appears under the press; the drag can only follow in the next frame.
+        _pressedLastStep = true;
+        return;
+    }
+    const Vec2 screen = screenSize();
+    const float reach = _settings.dragRadius > 0 ? _settings.dragRadius : 0.1f * std::min(screen.x, screen.y);
+    // Ground x is screen right, ground z is screen up.
+    _pointerAt = _pressAt + direction * reach;
+    input.pointerMove(_pointerAt);
+}
+
+void HerdingBot::release() {
+    _pressedLastStep = false;
+    if (!_held) return;
+    _scene.service<Input>().pointerUp(_pointerAt);
+    _held = false;
+}
+
+Vec2 HerdingBot::screenSize() const {
+    const Camera& camera = _scene.service<VirtualCameraRig>().camera();
+    return Vec2(static_cast<float>(camera.pixelWidth()), static_cast<float>(camera.pixelHeight()));
+}

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/bot/herding_bot.h"
+#include "app/session/game_session.h"
+#include "game/level/level_data.h"
+#include "game/level/level_manager.h"
+#include "support/temp_folder.h"
+
+namespace {
+std::string flock(const char* placement, const char* type, int count, int color) {
+    return std::string("{\"FlockPlacement\": \"") + placement + "\", \"FlockAgentType\": \"" + type +
+           "\", \"MaxAgentCount\": " + std::to_string(count) +
+           ", \"Noise\": 0.4, \"ColorIndex\": " + std::to_string(color) + "}";
+}
+
+std::string sheep(const char* placement, int count, int color) {
+    return flock(placement, "Sheep", count, color);
+}
+std::string wolves(const char* placement, int count) {
+    return flock(placement, "Other", count, 0);
+}
+
+void print(const char* name, const LevelResult& r) {
+    std::printf("[ bot      ] %s: %s after %.2f s, score %d\n", name, r.won ? "won" : "lost", r.playSeconds,
+                r.score);
+}
+
+// The game's own assets, with one level record of the test's in place of the authored ones.
+class OneLevelAssets {
+public:
+    OneLevelAssets(const std::string& finishes, const std::string& flocks, int timer) {
+        namespace fs = std::filesystem;
+        fs::create_directories(folder.file("config"));
+        fs::create_directories(folder.file("levels"));
+        fs::copy_file(std::string(HERDING_ASSET_DIR) + "/config/game.json", folder.file("config/game.json"));
+        writeRawFile(folder.file("levels/levels.json"),
+                     "{\"levels\": [{\"Level\": 1, \"Timer\": " + std::to_string(timer) +
+                         ", \"PlayerPlacement\": \"Bottom\", \"Finishes\": [" + finishes +
+                         "], \"Flocks\": [" + flocks + "]}]}");
+    }
+    TempFolder folder;
+};
+
+SessionOptions optionsFor(const std::string& assetDir, const TempFolder& data, uint64_t seed) {
+    SessionOptions o;
+    o.assetDir = assetDir;
+    o.dataDir = data.path();
+    o.seed = seed;
+    return o;
+}
+}  // namespace
+
+// The field as the game builds it from its assets: the menu's start control, the dog getting
+// up, pens with walls and mouths, and the authored tuning of flocks and dog.
+TEST(HerdingBotInTheGame, WinsEveryAuthoredLevelInItsTime) {
+    TempFolder data;
+    GameSession session(optionsFor(HERDING_ASSET_DIR, data, 7));
+    HerdingBot bot(session.scene());
+    const std::vector<LevelData> levels = session.field().levelManager->Levels;
+    ASSERT_FALSE(levels.empty());
+    for (const LevelData& level : levels) {
+        const LevelResult r = session.playLevel([&](GameSession&) { bot.step(); }, level.Timer + 1);
+        print(("level " + std::to_string(level.Level)).c_str(), r);
+        EXPECT_EQ(r.level, level.Level);
+        EXPECT_TRUE(r.won) << "level " << level.Level;
+        EXPECT_LT(r.playSeconds, level.Timer);
+    }
+}
+
+TEST(HerdingBotInTheGame, WinsHarderFields) {
+    const struct {
+        const char* name;
+        std::string finishes;
+        std::string flocks;
+        int timer;
+        uint64_t seed;
+    } cases[] = {
+        {"three colours", "\"TopLeft\", \"TopCenter\", \"TopRight\"",
+         sheep("CenterLeft", 10, 0) + "," + sheep("CenterCenter", 10, 1) + "," + sheep("CenterRight", 10, 2),
+         90, 1},
+        {"a pen on the left side, sheep on the right",
+         "\"TopLeft\", \"TopCenter\", \"TopRight\", \"LeftCenter\"", sheep("CenterRight", 10, 3), 60, 1},
+        {"thirty sheep", "\"TopCenter\"", sheep("BottomCenter", 30, 0), 60, 1},
+        {"two colours mixed", "\"TopLeft\", \"TopRight\"",
+         sheep("CenterCenter", 10, 0) + "," + sheep("CenterCenter", 10, 1), 90, 4},
+        {"wolves behind the sheep", "\"TopCenter\"",
+         sheep("CenterCenter", 10, 0) + "," + wolves("BottomCenter", 3), 60, 2},
+        {"wolves before the pen", "\"TopCenter\"",
+         sheep("CenterCenter", 10, 0) + "," + wolves("TopCenter", 2), 60, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OneLevelAssets assets(c.finishes, c.flocks, c.timer);
+        TempFolder data;
+        GameSession session(optionsFor(assets.folder.path(), data, c.seed));
+        HerdingBot bot(session.scene());
+        const LevelResult r = session.playLevel([&](GameSession&) { bot.step(); }, c.timer + 1);
+        print(c.name, r);
+        EXPECT_TRUE(r.won);
+        EXPECT_TRUE(session.field().errors.empty());
+    }
+}
