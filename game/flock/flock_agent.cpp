@@ -274,13 +274,16 @@ void FlockAgent::SetColor(const ColorRGBA& color, const Material* material,
 }
 
 void FlockAgent::EnableRigidBody() {
+    _handedToPhysics = true;
     if (_physicsBody) _physicsBody->setKinematic(false);
     if (NavigationAgent) NavigationAgent->setEnabled(false);
     setEnabled(false);
 }
 
 void FlockAgent::RestoreSteering() {
-    if (_physicsBody && !_physicsBody->isKinematic()) {
+    if (!_handedToPhysics) return;
+    _handedToPhysics = false;
+    if (_physicsBody) {
         _physicsBody->setVelocity(Vec3(0, 0, 0));
         _physicsBody->setKinematic(true);
     }
