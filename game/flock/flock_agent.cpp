@@ -107,6 +107,8 @@ void FlockAgent::Move(const Vec3& velocity) {
     }
     Vec3 p = n.worldPosition();
     p.y = 0;
+    // The behaviours' sum only chooses the direction: the agent walks at its own speed, and a
+    // long frame walks it one second's worth at most. Only the facing lags behind.
     const float length = glm::length(velocity);
     const Vec3 dir = length > 1e-5f ? velocity / length : Vec3(0, 0, 0);
     n.setWorldPosition(p + dir * AgentSpeed * std::clamp(dt, 0.0f, 1.0f));
