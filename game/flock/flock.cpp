@@ -113,6 +113,7 @@ void Flock::CreateFlock() {
     }
     std::vector<Vec3> accepted;
     std::vector<ColorRGBA> distinct;
+    _reportedNoTemplate = false;
     for (int i = 0; i < n; ++i) FormAgent(i, n, accepted, distinct);
     StartingAgentCount = static_cast<int>(AgentList.size());
 }
@@ -143,8 +144,11 @@ void Flock::FormAgent(int i, int n, std::vector<Vec3>& accepted, std::vector<Col
     const bool wolves = FlockAgentType == ::FlockAgentType::Other;
     FlockAgent* agentTemplate = wolves ? _otherTemplate : _agentTemplate;
     if (!agentTemplate) {
-        Log::error("Flock \"" + node().name() + "\": no " + (wolves ? "wolf" : "sheep") +
-                   " template; agent " + std::to_string(i) + " is not made");
+        // Every index fails the same way; one line says it.
+        if (!_reportedNoTemplate)
+            Log::error("Flock \"" + node().name() + "\": no " + (wolves ? "wolf" : "sheep") + " template; " +
+                       "its agents are not made");
+        _reportedNoTemplate = true;
         return;
     }
     FlockAgent* agent = CreateAgent(*agentTemplate, FlockAgentType, offset, i, nullptr);

@@ -81,4 +81,5 @@ private:
     std::vector<Collider*> _overlaps;
     std::vector<SceneNode*> _context;
     bool _reportedNoBehavior = false;
+    bool _reportedNoTemplate = false;
 };

@@ -107,6 +107,8 @@ void FlockAgent::Move(const Vec3& velocity) {
     }
     Vec3 p = n.worldPosition();
     p.y = 0;
+    // The behaviours' sum only chooses the direction: the agent walks at its own speed, and a
+    // long frame walks it one second's worth at most. Only the facing lags behind.
     const float length = glm::length(velocity);
     const Vec3 dir = length > 1e-5f ? velocity / length : Vec3(0, 0, 0);
     n.setWorldPosition(p + dir * AgentSpeed * std::clamp(dt, 0.0f, 1.0f));
@@ -274,13 +276,16 @@ void FlockAgent::SetColor(const ColorRGBA& color, const Material* material,
 }
 
 void FlockAgent::EnableRigidBody() {
+    _handedToPhysics = true;
     if (_physicsBody) _physicsBody->setKinematic(false);
     if (NavigationAgent) NavigationAgent->setEnabled(false);
     setEnabled(false);
 }
 
 void FlockAgent::RestoreSteering() {
-    if (_physicsBody && !_physicsBody->isKinematic()) {
+    if (!_handedToPhysics) return;
+    _handedToPhysics = false;
+    if (_physicsBody) {
         _physicsBody->setVelocity(Vec3(0, 0, 0));
         _physicsBody->setKinematic(true);
     }

@@ -61,7 +61,8 @@ public:
     PhysicsBody* Body() const { return _physicsBody; }
 
     // Undoes EnableRigidBody, so that a node reused from the pool is steered again: the body
-    // kinematic and at rest, the navigation agent and this component enabled.
+    // kinematic and at rest, the navigation agent and this component enabled. An agent that was
+    // never handed to physics is left as authored.
     void RestoreSteering();
 
 private:
@@ -80,4 +81,5 @@ private:
     FlockAgentAnimator* _flockAgentAnimator = nullptr;
     float _stopTimer = 0;
     bool _destinationEnabled = false;
+    bool _handedToPhysics = false;
 };

@@ -389,3 +389,14 @@ TEST_F(FlockTest, OnlyAPlayingFlockThatIsNotStaticSteers) {
     step();
     EXPECT_EQ(behavior.calls, 3) << "static";
 }
+
+TEST_F(FlockTest, AMissingTemplateIsReportedOnceAndMakesNoAgents) {
+    start();
+    flock->SetTemplates(sheepTemplate, nullptr);
+    LogCapture log;
+    const Flock& f = formed(scatter(4, 1, ::FlockAgentType::Other));
+    EXPECT_TRUE(f.AgentList.empty());
+    EXPECT_EQ(f.StartingAgentCount, 0);
+    ASSERT_EQ(log.errors().size(), 1u);
+    EXPECT_NE(log.errors()[0].find("no wolf template"), std::string::npos) << log.errors()[0];
+}
