@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/scene.h"
+#include "framework/tools/singleton_lookup.h"
 
 namespace VelmoEngine::Scripts::Tools {
 
@@ -23,17 +23,7 @@ protected:
 
 template <class T>
 T* PersistentSingleton<T>::Instance() {
-    if (_instance) return _instance;
-    Scene* scene = Scene::current();
-    if (!scene) return nullptr;
-    // Found this way, the component is registered without being marked persistent.
-    _instance = scene->findObjectOfType<T>();
-    if (_instance) return _instance;
-    SceneNode& node = scene->createNode(typeid(T).name());
-    T& made = node.addComponent<T>();
-    // Before start, attaching runs no onCreate, so register here.
-    if (!_instance) _instance = &made;
-    return _instance;
+    return FindOrCreateSingleton<T>(_instance);
 }
 
 template <class T>

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/scene.h"
+#include "framework/tools/singleton_lookup.h"
 
 namespace VelmoEngine::Scripts::Tools {
 
@@ -21,15 +21,7 @@ protected:
 
 template <class T>
 T* Singleton<T>::Instance() {
-    if (_instance) return _instance;
-    Scene* scene = Scene::current();
-    if (!scene) return nullptr;
-    _instance = scene->findObjectOfType<T>();
-    if (_instance) return _instance;
-    SceneNode& node = scene->createNode(typeid(T).name());
-    T& made = node.addComponent<T>();
-    if (!_instance) _instance = &made;
-    return _instance;
+    return FindOrCreateSingleton<T>(_instance);
 }
 
 }  // namespace VelmoEngine::Scripts::Tools
