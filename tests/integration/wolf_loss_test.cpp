@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/session/game_session.h"
+#include "framework/managers/game_manager.h"
+#include "game/flock/flock.h"
+#include "game/flock/flock_agent.h"
+#include "game/states/game_over_state.h"
+#include "game/states/loadout_state.h"
+#include "platform/button.h"
+#include "platform/scene_node.h"
+#include "platform/text_label.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The game's own config with a one-record level file: a flock of sheep in the middle and a wolf
+// off to the side, so the test decides when the wolf reaches a sheep.
+std::string wolfAssets(const TempFolder& folder) {
+    const std::string assets = folder.file("assets");
+    fs::create_directories(assets + "/levels");
+    fs::copy(std::string(HERDING_ASSET_DIR) + "/config", assets + "/config", fs::copy_options::recursive);
+    fs::copy_file(std::string(HERDING_ASSET_DIR) + "/levels/levels.schema.json",
+                  assets + "/levels/levels.schema.json");
+    writeRawFile(assets + "/levels/levels.json", R"({"levels": [{
+        "Level": 1, "Timer": 60, "PlayerPlacement": "Bottom", "Finishes": ["TopCenter"],
+        "Flocks": [
+            {"FlockPlacement": "CenterCenter", "FlockAgentType": "Sheep", "MaxAgentCount": 6, "ColorIndex": 0},
+            {"FlockPlacement": "TopLeft", "FlockAgentType": "Other", "MaxAgentCount": 1, "ColorIndex": 0}
+        ]}]})");
+    return assets;
+}
+
+FlockAgent* firstAgent(Field& field, FlockAgentType type) {
+    for (Flock* flock : field.flocks)
+        if (flock->node().activeInHierarchy() && flock->FlockAgentType == type && !flock->AgentList.empty())
+            return flock->AgentList.front();
+    return nullptr;
+}
+
+size_t countOf(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+SessionOptions optionsFor(const std::string& assets, const std::string& data, uint64_t seed) {
+    SessionOptions o;
+    o.assetDir = assets;
+    o.dataDir = data;
+    o.seed = seed;
+    return o;
+}
+
+}  // namespace
+
+TEST(WolfLoss, AWolfReachingASheepLosesTheLevelOneSecondLaterOnceAndRestartClearsIt) {
+    TempFolder folder;
+    const std::string data = folder.file("data");
+    fs::create_directories(data);
+    GameSession session(optionsFor(wolfAssets(folder), data, 3));
+    Field& field = session.field();
+    for (int i = 0; i < 10; ++i) session.frame();
+    ASSERT_TRUE(session.inState("Loadout"));
+    ASSERT_TRUE(field.errors.empty()) << field.errors.front();
+    field.loadout->StartButton->click();
+    for (int i = 0; i < 30; ++i) session.frame();
+    ASSERT_TRUE(session.inState("GameInProgress"));
+    auto* game = field.gameManager;
+    EXPECT_FALSE(game->IsOver) << "the wolf starts away from the sheep";
+
+    FlockAgent* wolf = firstAgent(field, FlockAgentType::Other);
+    FlockAgent* sheep = firstAgent(field, FlockAgentType::Sheep);
+    ASSERT_NE(wolf, nullptr);
+    ASSERT_NE(sheep, nullptr);
+    wolf->node().setWorldPosition(sheep->node().worldPosition());
+
+    double caughtAt = -1;
+    double lostAt = -1;
+    for (int i = 0; i < 600 && lostAt < 0; ++i) {
+        session.frame();
+        if (caughtAt < 0 && game->IsOver) caughtAt = session.scene().clock().time;
+        if (session.inState("GameOver")) lostAt = session.scene().clock().time;
+    }
+    ASSERT_GE(caughtAt, 0) << "the wolf never caught the sheep";
+    ASSERT_GE(lostAt, 0) << "the level was not lost";
+    EXPECT_NEAR(lostAt - caughtAt, 1.0, 1.5 / 60.0);
+    EXPECT_FALSE(sheep->node().activeSelf()) << "the caught sheep leaves the field";
+
+    // Nothing loses the level a second time while the panel shows.
+    for (int i = 0; i < 180; ++i) session.frame();
+    EXPECT_TRUE(session.inState("GameOver"));
+    const std::string analytics = readRawFile(data + "/analytics.jsonl");
+    EXPECT_EQ(countOf(analytics, "\"levelComplete\":false"), 1u) << analytics;
+
+    ASSERT_NE(field.lose->RestartButton, nullptr);
+    field.lose->RestartButton->click();
+    for (int i = 0; i < 10 && !session.inState("Loadout"); ++i) session.frame();
+    EXPECT_TRUE(session.inState("Loadout"));
+    EXPECT_EQ(field.loadout->LevelText->text(), "LEVEL 1");
+    EXPECT_FALSE(game->IsOver);
+    EXPECT_NE(firstAgent(field, FlockAgentType::Other), nullptr) << "the restarted level has its wolf again";
+}
