@@ -27,6 +27,7 @@
 #include "game/level/progress.h"
 #include "game/level/progress_bar.h"
 #include "game/level/score_manager.h"
+#include "game/level/sound_library.h"
 #include "game/level/text_fader.h"
 #include "game/player/dog.h"
 #include "game/player/dynamic_joystick.h"
@@ -158,6 +159,7 @@ private:
     const Material* _groundMaterial = nullptr;
     FlockBehavior* _sheepBehaviour = nullptr;
     FlockBehavior* _wolfBehaviour = nullptr;
+    SoundLibrary::Result _sounds;
 };
 
 void Builder::build(const FieldOptions& options) {
@@ -206,6 +208,16 @@ void Builder::managers() {
     sound.BgmSource = &node("Music", &sound.node()).addComponent<AudioChannel>();
     sound.SfxSource = &node("Effects", &sound.node()).addComponent<AudioChannel>();
     sound.SpecialSfxSource = &node("SpecialEffects", &sound.node()).addComponent<AudioChannel>();
+    _sounds = SoundLibrary::load(_assetDir + "/config/sounds.json", _assetDir, _assets.clips);
+    for (auto& e : _sounds.errors) _field.errors.push_back(e);
+    for (auto [s, name] : {std::pair{&sound.Background, "Background"},
+                           {&sound.Button, "Button"},
+                           {&sound.Coin, "Coin"},
+                           {&sound.GameOver, "GameOver"},
+                           {&sound.Win, "Win"},
+                           {&sound.MultiplyAdd, "MultiplyAdd"},
+                           {&sound.MultiplySubtract, "MultiplySubtract"}})
+        if (const AudioClip* clip = _sounds.clip(name)) s->Clips = {clip};
     _field.soundManager = &sound;
     _field.cameraManager = &node("CameraManager", &root).addComponent<CameraManager>();
     _field.navigationSurface = &node("NavigationSurface", &root).addComponent<NavigationSurface>();
@@ -559,6 +571,7 @@ void Builder::ui() {
     soundOff.addComponent<UiImage>().sprite = "sound_off";
     soundOff.setActive(false);
     auto& bark = node("Bark", &menu).addComponent<AudioChannel>();
+    bark.setClip(_sounds.clip("Bark"));
     loadout.SetSoundControls(&soundOff, &bark);
     loadout.StartButton->onClick = [&loadout] { loadout.StartGame(); };
     soundButton.onClick = [&loadout] { loadout.ToggleAudio(); };

@@ -38,6 +38,8 @@ public:
         fs::create_directories(folder.file("config"));
         fs::create_directories(folder.file("levels"));
         fs::copy_file(std::string(HERDING_ASSET_DIR) + "/config/game.json", folder.file("config/game.json"));
+        fs::copy_file(std::string(HERDING_ASSET_DIR) + "/config/sounds.json", folder.file("config/sounds.json"));
+        fs::create_directory_symlink(std::string(HERDING_ASSET_DIR) + "/sounds", folder.file("sounds"));
         writeRawFile(folder.file("levels/levels.json"),
                      "{\"levels\": [{\"Level\": 1, \"Timer\": " + std::to_string(timer) +
                          ", \"PlayerPlacement\": \"Bottom\", \"Finishes\": [" + finishes +

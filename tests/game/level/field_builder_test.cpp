@@ -5,6 +5,7 @@
 #include "game/flock/flock.h"
 #include "game/level/finish.h"
 #include "game/level/level_manager.h"
+#include "platform/audio_channel.h"
 #include "platform/log.h"
 #include "support/field_rig.h"
 
@@ -36,7 +37,8 @@ TEST(FieldBuilder, BrokenLevelEntriesAreReportedAndLeftOutWhileTheLevelStillLoad
     EXPECT_TRUE(anyContains(errors, {"levels.json", "record 0 (Level 1)", "\"Finishes\"", "left out"}));
     EXPECT_TRUE(anyContains(errors, {"levels.json", "record 0 (Level 1)", "\"Flocks\"", "left out"}));
     EXPECT_TRUE(anyContains(errors, {"levels.json", "record 0 (Level 1)", "Flocks[1].ColorIndex", "9"}));
-    EXPECT_TRUE(anyContains(errors, {"levels.json", "record 0 (Level 1)", "Flocks[2].MeshFilter", "missing.gltf"}));
+    EXPECT_TRUE(
+        anyContains(errors, {"levels.json", "record 0 (Level 1)", "Flocks[2].MeshFilter", "missing.gltf"}));
     EXPECT_GE(log.count(LogLevel::Error), 4);
 
     // The level is playable with what was kept: the good flocks are formed, the pens placed.
@@ -55,4 +57,47 @@ TEST(FieldBuilder, TheAuthoredLevelsAndTuningLoadWithoutErrors) {
     const Field field = FieldBuilder::build(scene, assets, options);
     EXPECT_TRUE(field.errors.empty()) << field.errors.front();
     EXPECT_GE(field.levelManager->Levels.size(), 5u);
+}
+
+TEST(FieldBuilder, GivesEverySoundItsShippedClip) {
+    Scene scene;
+    FieldAssets assets;
+    FieldOptions options;
+    options.assetDir = HERDING_ASSET_DIR;
+    const Field field = FieldBuilder::build(scene, assets, options);
+    auto& sound = *field.soundManager;
+    const struct {
+        const VelmoEngine::Scripts::Managers::Sound* sound;
+        const char* clip;
+    } cases[] = {{&sound.Background, "music"},
+                 {&sound.Button, "delivery"},
+                 {&sound.Coin, "coin"},
+                 {&sound.GameOver, "game_over"},
+                 {&sound.Win, "win"},
+                 {&sound.MultiplyAdd, "gate_add"},
+                 {&sound.MultiplySubtract, "gate_remove"}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(c.sound->Clips.size(), 1u)
+            << c.clip << ": one clip, so that playing it draws no random number";
+        EXPECT_EQ(c.sound->Clips[0]->name, c.clip);
+    }
+    const SceneNode* bark = scene.findNode("Bark");
+    ASSERT_NE(bark, nullptr);
+    const AudioChannel* channel = bark->getComponent<AudioChannel>();
+    ASSERT_NE(channel, nullptr);
+    ASSERT_NE(channel->clip(), nullptr);
+    EXPECT_EQ(channel->clip()->name, "bark");
+}
+
+TEST(FieldBuilder, TheMusicLoopsOnceALevelIsPlayed) {
+    FieldRig rig(R"({"levels": [{"Level": 1, "Timer": 30, "Finishes": ["TopCenter"],
+                     "Flocks": [{"FlockPlacement": "CenterCenter", "MaxAgentCount": 3, "ColorIndex": 0}]}]})");
+    rig.startPlay();
+    rig.frame();
+    const NullAudioDevice& device = rig.scene.service<AudioSystem>().nullDevice();
+    const auto plays = device.eventsOf(AudioEventKind::Play);
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0].clipName, "music");
+    EXPECT_TRUE(plays[0].loop);
+    EXPECT_EQ(device.currentClipName(plays[0].channel), "music");
 }
