@@ -24,6 +24,7 @@ std::string wolfAssets(const TempFolder& folder) {
     const std::string assets = folder.file("assets");
     fs::create_directories(assets + "/levels");
     fs::copy(std::string(HERDING_ASSET_DIR) + "/config", assets + "/config", fs::copy_options::recursive);
+    fs::create_directory_symlink(std::string(HERDING_ASSET_DIR) + "/sounds", assets + "/sounds");
     fs::copy_file(std::string(HERDING_ASSET_DIR) + "/levels/levels.schema.json",
                   assets + "/levels/levels.schema.json");
     writeRawFile(assets + "/levels/levels.json", R"({"levels": [{
