@@ -14,7 +14,12 @@ float nonNegative(float v) {
 }  // namespace
 
 AudioChannel::AudioChannel(const AudioChannel& other)
-    : Component(other), _clip(other._clip), _loop(other._loop), _mute(other._mute), _volume(other._volume) {}
+    : Component(other),
+      playOnActivate(other.playOnActivate),
+      _clip(other._clip),
+      _loop(other._loop),
+      _mute(other._mute),
+      _volume(other._volume) {}
 
 AudioDevice* AudioChannel::openDevice() const {
     return _id != 0 ? &_system->device() : nullptr;
@@ -44,6 +49,10 @@ void AudioChannel::setMute(bool mute) {
 void AudioChannel::setVolume(float volume) {
     _volume = std::min(nonNegative(volume), 1.0f);
     if (AudioDevice* d = openDevice()) d->setVolume(_id, _volume);
+}
+
+void AudioChannel::onActivate() {
+    if (playOnActivate) play();
 }
 
 void AudioChannel::play() {

@@ -13,7 +13,7 @@ class AudioSystem;
 // The device channel is opened on first use, so a channel that never plays costs nothing; a
 // clone opens its own.
 class AudioChannel : public Component {
-  public:
+public:
     AudioChannel() = default;
     AudioChannel(const AudioChannel& other);
     COMPONENT_CLONE(AudioChannel)
@@ -46,9 +46,13 @@ class AudioChannel : public Component {
     // 0 until the channel first plays.
     AudioChannelId channelId() const { return _id; }
 
+    // When set, the channel plays its clip each time its node comes alive (a panel's sound).
+    bool playOnActivate = false;
+
+    void onActivate() override;
     void onDestroy() override;
 
-  private:
+private:
     // The device, with this channel open on it; null on a template, which never plays.
     AudioDevice* device();
     // The device when the channel is already open; null otherwise.

@@ -572,6 +572,8 @@ void Builder::ui() {
     soundOff.setActive(false);
     auto& bark = node("Bark", &menu).addComponent<AudioChannel>();
     bark.setClip(_sounds.clip("Bark"));
+    // The dog greets the player each time the menu shows; the sound switch sets its volume.
+    bark.playOnActivate = true;
     loadout.SetSoundControls(&soundOff, &bark);
     loadout.StartButton->onClick = [&loadout] { loadout.StartGame(); };
     soundButton.onClick = [&loadout] { loadout.ToggleAudio(); };

@@ -20,7 +20,7 @@ AudioClip clipOf(const char* name, float seconds) {
 }
 
 class AudioChannelTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { scene.start(); }
     NullAudioDevice& device() { return scene.service<AudioSystem>().nullDevice(); }
     void run(double seconds) {
@@ -236,4 +236,23 @@ TEST_F(AudioChannelTest, AnAttachedDeviceTakesOverTheOpenChannelsWithTheirSettin
     run(0.5);
     EXPECT_NEAR(music.playbackPosition(), 0.5, 1e-5) << "the attached device gets the frame time";
     scene.service<AudioSystem>().detach();
+}
+
+TEST_F(AudioChannelTest, AChannelSetToPlayOnActivatePlaysEachTimeItsNodeComesAlive) {
+    SceneNode& panel = scene.createNode("Panel");
+    auto& greeting = scene.createNode("Greeting", &panel).addComponent<AudioChannel>();
+    greeting.setClip(&blip);
+    greeting.playOnActivate = true;
+    panel.setActive(false);
+    EXPECT_TRUE(events(AudioEventKind::Play).empty());
+    panel.setActive(true);
+    panel.setActive(false);
+    panel.setActive(true);
+    EXPECT_EQ(events(AudioEventKind::Play).size(), 2u);
+    music.setClip(&song);
+    music.node().setActive(false);
+    music.node().setActive(true);
+    EXPECT_EQ(events(AudioEventKind::Play).size(), 2u) << "a channel not set to play on activate stays quiet";
+    SceneNode& copy = scene.instantiate(greeting.node());
+    EXPECT_TRUE(copy.getComponent<AudioChannel>()->playOnActivate);
 }

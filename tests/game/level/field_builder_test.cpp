@@ -89,15 +89,20 @@ TEST(FieldBuilder, GivesEverySoundItsShippedClip) {
     EXPECT_EQ(channel->clip()->name, "bark");
 }
 
-TEST(FieldBuilder, TheMusicLoopsOnceALevelIsPlayed) {
+TEST(FieldBuilder, TheDogBarksOnTheMenuAndTheMusicLoopsOnceALevelIsPlayed) {
     FieldRig rig(R"({"levels": [{"Level": 1, "Timer": 30, "Finishes": ["TopCenter"],
                      "Flocks": [{"FlockPlacement": "CenterCenter", "MaxAgentCount": 3, "ColorIndex": 0}]}]})");
     rig.startPlay();
     rig.frame();
     const NullAudioDevice& device = rig.scene.service<AudioSystem>().nullDevice();
-    const auto plays = device.eventsOf(AudioEventKind::Play);
+    std::vector<AudioEvent> plays;
+    int barks = 0;
+    for (const AudioEvent& e : device.eventsOf(AudioEventKind::Play)) {
+        if (e.clipName == "music") plays.push_back(e);
+        if (e.clipName == "bark") ++barks;
+    }
+    EXPECT_EQ(barks, 1);
     ASSERT_EQ(plays.size(), 1u);
-    EXPECT_EQ(plays[0].clipName, "music");
     EXPECT_TRUE(plays[0].loop);
     EXPECT_EQ(device.currentClipName(plays[0].channel), "music");
 }
