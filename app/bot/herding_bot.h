@@ -71,12 +71,16 @@ public:
         // Routes of the sheep keep this far from a wolf; the dog keeps its touching distance
         // plus `clearance` from one.
         float wolfClearance = 5.0f;
+        // A sheep of any colour this near a wolf is guarded first: the dog steps in between and
+        // pushes it off until it is guardRelease away.
+        float guardDistance = 3.0f;
+        float guardRelease = 5.0f;
         // Used when the scene does not show them: the dog's and a sheep's contact radius.
         float fallbackDogRadius = 1.0f;
         float fallbackSheepRadius = 0.5f;
     };
 
-    enum class Mode { Idle, Fetch, Drive };
+    enum class Mode { Idle, Fetch, Drive, Guard };
 
     explicit HerdingBot(Scene& scene);
     HerdingBot(Scene& scene, const Settings& settings);
@@ -117,6 +121,9 @@ private:
     std::optional<Vec2> decide();
     bool gatherScene();
     void gatherWolves();
+    // Where to stand to push a sheep of any colour off a wolf it is about to meet; none when
+    // every sheep is clear of the wolves.
+    std::optional<Vec2> guardPoint();
     // Keeps the pen being herded while sheep of its colour are left in the flocks, else picks
     // the one whose sheep are nearest to the dog, preferring pens that still need sheep.
     Finish* choosePen();
@@ -179,6 +186,7 @@ private:
     Finish* _targetPen = nullptr;
     const FlockAgent* _stray = nullptr;
     const FlockAgent* _pushed = nullptr;
+    const FlockAgent* _guarded = nullptr;
     double _strayFrom = 0;
     const FlockAgent* _leftAlone = nullptr;
     double _leftAloneUntil = 0;

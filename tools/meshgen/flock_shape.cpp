@@ -19,6 +19,18 @@ void block(FlockShape& shape, float cx, float cz, int columns, int rows, int tea
                 cz + (static_cast<float>(r) - 0.5f * static_cast<float>(rows - 1)) * kSpacing, team);
 }
 
+void dropCrowded(FlockShape& shape) {
+    std::vector<FlockShape::Point> kept;
+    for (const FlockShape::Point& p : shape.points) {
+        bool crowded = false;
+        for (const FlockShape::Point& k : kept)
+            crowded = crowded ||
+                      (std::fabs(p.x - k.x) < 0.75f * kSpacing && std::fabs(p.z - k.z) < 0.75f * kSpacing);
+        if (!crowded) kept.push_back(p);
+    }
+    shape.points = kept;
+}
+
 // The classic heart curve, scaled so that its outline points stand about kSpacing apart.
 FlockShape heart() {
     FlockShape shape{"heart", {}};
@@ -31,6 +43,8 @@ FlockShape heart() {
             13.0f * std::cos(t) - 5.0f * std::cos(2 * t) - 2.0f * std::cos(3 * t) - std::cos(4 * t);
         add(shape, x * scale, z * scale, 0);
     }
+    // The curve bunches up at its bottom tip; sheep that close would be merged by the flock.
+    dropCrowded(shape);
     add(shape, -1.6f, 1.0f, 0);
     add(shape, 1.6f, 1.0f, 0);
     add(shape, 0.0f, -0.6f, 0);
@@ -55,7 +69,7 @@ FlockShape ring() {
 FlockShape stripes(int teams) {
     FlockShape shape{"stripes" + std::to_string(teams), {}};
     const int columns = 2;
-    const int rows = teams == 2 ? 6 : 4;
+    const int rows = teams == 2 ? 6 : 3;
     const float width = static_cast<float>(columns) * kSpacing + 1.0f;
     for (int team = 0; team < teams; ++team)
         block(shape, (static_cast<float>(team) - 0.5f * static_cast<float>(teams - 1)) * width, 0, columns,
@@ -89,11 +103,11 @@ FlockShape letterH() {
 // A chequer of four squares for the big show level: teams 0 to 3, one square each.
 FlockShape chequer() {
     FlockShape shape{"chequer", {}};
-    const float offset = 2.2f;
-    block(shape, -offset, offset, 3, 3, 0);
-    block(shape, offset, offset, 3, 3, 1);
-    block(shape, -offset, -offset, 3, 3, 2);
-    block(shape, offset, -offset, 3, 3, 3);
+    const float offset = 1.8f;
+    block(shape, -offset, offset, 2, 2, 0);
+    block(shape, offset, offset, 2, 2, 1);
+    block(shape, -offset, -offset, 2, 2, 2);
+    block(shape, offset, -offset, 2, 2, 3);
     return shape;
 }
 }  // namespace
