@@ -447,9 +447,17 @@ Vec2 HerdingBot::pushPoint(size_t i, const Vec2& towards) {
         _stillSteps = 0;
     } else if (glm::length(sheep - _dog) <= 1.5f * touchDistance() && ++_stillSteps > _settings.stallSteps) {
         _stillSteps = 0;
-        _depthShare = std::max(_settings.minPushDepth, _depthShare * _settings.closeInShare);
+        if (_depthShare > _settings.minPushDepth) {
+            _depthShare = std::max(_settings.minPushDepth, _depthShare * _settings.closeInShare);
+        } else {
+            _wiggleSign = -_wiggleSign;
+            _wiggleUntil = _scene.clock().time + _settings.wiggleSeconds;
+        }
     }
-    return behind(sheep, towards, _depthShare * touchDistance());
+    Vec2 aim = towards;
+    if (_scene.clock().time < _wiggleUntil)
+        aim = sheep + turned(towards - sheep, _wiggleSign * _settings.wiggleDegrees * kDegree);
+    return behind(sheep, aim, _depthShare * touchDistance());
 }
 
 Vec2 HerdingBot::safeGoal(const Vec2& from, const Vec2& goal, float width) const {

@@ -61,6 +61,10 @@ public:
         int stallSteps = 45;
         float closeInShare = 0.7f;
         float minPushDepth = 0.3f;
+        // A push still stuck at the smallest depth (a sheep wedged in the corner of a wall, say)
+        // is turned by wiggleDegrees, to one side and then the other, for wiggleSeconds.
+        float wiggleDegrees = 60.0f;
+        float wiggleSeconds = 2.0f;
         // Room kept between the dog and what it goes round, beyond the touching distance.
         float clearance = 0.75f;
         // On its way the dog stays this much beyond touching distance from sheep it would send
@@ -195,6 +199,9 @@ private:
     int _stillSteps = 0;
     // The push depth in use, as a share of the touching distance; only ever shrinks.
     float _depthShare = 0;
+    // +1 or -1 while a stuck push is turned, until _wiggleUntil; the next turn goes the other way.
+    float _wiggleSign = -1;
+    double _wiggleUntil = -1;
     // The way round obstacles: +1 counter-clockwise seen from above, -1 clockwise, 0 not chosen.
     int _sense = 0;
 
