@@ -111,6 +111,12 @@ std::optional<Vec2> HerdingBot::decide() {
     gatherHazards();
 
     _discs.clear();
+    if (const std::optional<Vec2> guard = guardPoint()) {
+        _mode = Mode::Guard;
+        _goal = *guard;
+        if (glm::length(_goal - _dog) <= _settings.arriveDistance) return Vec2(0, 0);
+        return unitOr(route(_goal, _discs), Vec2(0, 0));
+    }
     if (const std::optional<size_t> stray = pickStray()) {
         _mode = Mode::Fetch;
         _goal = fetchPoint(*stray);
@@ -187,6 +193,40 @@ void HerdingBot::gatherWolves() {
             _wolfRadius = std::max(_wolfRadius, agentRadius(*wolf, _settings.fallbackSheepRadius));
         }
     }
+}
+
+// Wolves stand still until the dog touches them, so the danger is a sheep wandering into one.
+// The dog comes round the sheep to its wolf side; touching the wolf on the way is fine, as the
+// wolf then runs from the dog and so from the sheep too.
+std::optional<Vec2> HerdingBot::guardPoint() {
+    if (_wolves.empty()) return std::nullopt;
+    const FlockAgent* nearest = nullptr;
+    Vec2 sheepAt{0, 0};
+    Vec2 wolfAt{0, 0};
+    float nearestDistance = 0;
+    for (const Flock* flock : _flocks) {
+        if (flock->FlockAgentType != FlockAgentType::Sheep) continue;
+        for (const FlockAgent* sheep : flock->AgentList) {
+            if (!sheep || !sheep->node().activeInHierarchy()) continue;
+            const Vec2 at = ground(sheep->node().worldPosition());
+            for (const Vec2& wolf : _wolves) {
+                const float distance = glm::length(at - wolf);
+                const float limit = sheep == _guarded ? _settings.guardRelease : _settings.guardDistance;
+                if (distance >= limit || (nearest && distance >= nearestDistance)) continue;
+                nearest = sheep;
+                nearestDistance = distance;
+                sheepAt = at;
+                wolfAt = wolf;
+            }
+        }
+    }
+    _guarded = nearest;
+    if (!nearest) return std::nullopt;
+    _discs.push_back(Disc{sheepAt, touchDistance() + _settings.clearance, kPushedKey});
+    for (size_t i = 0; i < _wolves.size(); ++i)
+        _discs.push_back(Disc{_wolves[i], _dogRadius + _wolfRadius, kFirstWolfKey + static_cast<int>(i)});
+    const Vec2 away = sheepAt + unitOr(sheepAt - wolfAt, Vec2(0, -1)) * _settings.guardRelease;
+    return behind(sheepAt, away, _settings.pushDepth * touchDistance());
 }
 
 Finish* HerdingBot::choosePen() {
@@ -407,9 +447,17 @@ Vec2 HerdingBot::pushPoint(size_t i, const Vec2& towards) {
         _stillSteps = 0;
     } else if (glm::length(sheep - _dog) <= 1.5f * touchDistance() && ++_stillSteps > _settings.stallSteps) {
         _stillSteps = 0;
-        _depthShare = std::max(_settings.minPushDepth, _depthShare * _settings.closeInShare);
+        if (_depthShare > _settings.minPushDepth) {
+            _depthShare = std::max(_settings.minPushDepth, _depthShare * _settings.closeInShare);
+        } else {
+            _wiggleSign = -_wiggleSign;
+            _wiggleUntil = _scene.clock().time + _settings.wiggleSeconds;
+        }
     }
-    return behind(sheep, towards, _depthShare * touchDistance());
+    Vec2 aim = towards;
+    if (_scene.clock().time < _wiggleUntil)
+        aim = sheep + turned(towards - sheep, _wiggleSign * _settings.wiggleDegrees * kDegree);
+    return behind(sheep, aim, _depthShare * touchDistance());
 }
 
 Vec2 HerdingBot::safeGoal(const Vec2& from, const Vec2& goal, float width) const {

@@ -22,7 +22,8 @@ class Scene;
 // not move), and follows as the sheep flee towards the pen. Where the straight way to its point
 // crosses the group, the sheep it pushes or a wolf, the dog goes round at a radius instead of
 // through, and on its way it keeps off sheep that its heading would send the wrong way. The
-// sheep's ways keep clear of wolves and of pens of other colours.
+// sheep's ways keep clear of wolves and of pens of other colours. Before all of that, a sheep of
+// any colour that has come near a wolf is guarded: the dog steps in between and pushes it off.
 //
 // All places are on the ground plane as Vec2(x, z). The bot draws no random numbers and reads
 // only game time, so the same scene and frame times give the same game.
@@ -61,6 +62,10 @@ public:
         int stallSteps = 45;
         float closeInShare = 0.7f;
         float minPushDepth = 0.3f;
+        // A push still stuck at the smallest depth (a sheep wedged in the corner of a wall, say)
+        // is turned by wiggleDegrees, to one side and then the other, for wiggleSeconds.
+        float wiggleDegrees = 60.0f;
+        float wiggleSeconds = 2.0f;
         // Room kept between the dog and what it goes round, beyond the touching distance.
         float clearance = 0.75f;
         // On its way the dog stays this much beyond touching distance from sheep it would send
@@ -71,12 +76,16 @@ public:
         // Routes of the sheep keep this far from a wolf; the dog keeps its touching distance
         // plus `clearance` from one.
         float wolfClearance = 5.0f;
+        // A sheep of any colour this near a wolf is guarded first: the dog steps in between and
+        // pushes it off until it is guardRelease away.
+        float guardDistance = 3.0f;
+        float guardRelease = 5.0f;
         // Used when the scene does not show them: the dog's and a sheep's contact radius.
         float fallbackDogRadius = 1.0f;
         float fallbackSheepRadius = 0.5f;
     };
 
-    enum class Mode { Idle, Fetch, Drive };
+    enum class Mode { Idle, Fetch, Drive, Guard };
 
     explicit HerdingBot(Scene& scene);
     HerdingBot(Scene& scene, const Settings& settings);
@@ -117,6 +126,9 @@ private:
     std::optional<Vec2> decide();
     bool gatherScene();
     void gatherWolves();
+    // Where to stand to push a sheep of any colour off a wolf it is about to meet; none when
+    // every sheep is clear of the wolves.
+    std::optional<Vec2> guardPoint();
     // Keeps the pen being herded while sheep of its colour are left in the flocks, else picks
     // the one whose sheep are nearest to the dog, preferring pens that still need sheep.
     Finish* choosePen();
@@ -179,6 +191,7 @@ private:
     Finish* _targetPen = nullptr;
     const FlockAgent* _stray = nullptr;
     const FlockAgent* _pushed = nullptr;
+    const FlockAgent* _guarded = nullptr;
     double _strayFrom = 0;
     const FlockAgent* _leftAlone = nullptr;
     double _leftAloneUntil = 0;
@@ -187,6 +200,9 @@ private:
     int _stillSteps = 0;
     // The push depth in use, as a share of the touching distance; only ever shrinks.
     float _depthShare = 0;
+    // +1 or -1 while a stuck push is turned, until _wiggleUntil; the next turn goes the other way.
+    float _wiggleSign = -1;
+    double _wiggleUntil = -1;
     // The way round obstacles: +1 counter-clockwise seen from above, -1 clockwise, 0 not chosen.
     int _sense = 0;
 

@@ -196,3 +196,33 @@ TEST(HerdingBot, LetsGoWhenThePlayEnds) {
     EXPECT_FALSE(r.input().pointerHeld());
     EXPECT_EQ(r.bot.mode(), HerdingBot::Mode::Idle);
 }
+
+// A lone blue sheep stands next to a wolf while the red herd waits for the dog: the dog comes
+// round the sheep to its wolf side and pushes it off before it herds the red sheep.
+TEST(HerdingBot, StepsBetweenAWolfAndASheepOfAnyColourNearIt) {
+    FlockSettings wolf = scatteredFlock(FlockPlacement::CenterRight, 1, 0, 0, FlockAgentType::Other);
+    wolf.Static = true;
+    const FieldLevel level{{scatteredFlock(FlockPlacement::CenterLeft, 8, 0.4f, 0),
+                            scatteredFlock(FlockPlacement::CenterRight, 1, 0, 1), wolf},
+                           {FinishPlacement::TopLeft, FinishPlacement::TopRight}};
+    HerdingField field(1);
+    field.play(level);
+    field.scene.frame(kDt);
+    SceneNode& wolfNode = field.level->Flocks[2]->AgentList.at(0)->node();
+    wolfNode.setWorldPosition(Vec3(13, 0, 2.5f));
+    const FlockAgent& blue = *field.level->Flocks[1]->AgentList.at(0);
+
+    HerdingBot bot(field.scene);
+    bool guarded = false;
+    float farthest = 0;
+    for (int i = 0; i < static_cast<int>(15.0f / kDt) && field.inPlay(); ++i) {
+        bot.step();
+        field.scene.frame(kDt);
+        guarded = guarded || bot.mode() == HerdingBot::Mode::Guard;
+        const Vec3 offset = blue.node().worldPosition() - wolfNode.worldPosition();
+        farthest = std::max(farthest, glm::length(Vec2(offset.x, offset.z)));
+    }
+    EXPECT_TRUE(guarded);
+    EXPECT_TRUE(field.inPlay()) << "the wolf caught a sheep";
+    EXPECT_GT(farthest, HerdingBot::Settings{}.guardRelease);
+}

@@ -59,12 +59,16 @@ SessionOptions optionsFor(const std::string& assetDir, const TempFolder& data, u
 
 // The field as the game builds it from its assets: the menu's start control, the dog getting
 // up, pens with walls and mouths, and the authored tuning of flocks and dog.
-TEST(HerdingBotInTheGame, WinsEveryAuthoredLevelInItsTime) {
+// Level after level, as a player goes on from each won level to the next; every record on its
+// own is played by the authored levels test.
+TEST(HerdingBotInTheGame, WinsTheFirstLevelsOneAfterAnother) {
+    constexpr int kLevelsInARow = 5;
     TempFolder data;
     GameSession session(optionsFor(HERDING_ASSET_DIR, data, 7));
     HerdingBot bot(session.scene());
-    const std::vector<LevelData> levels = session.field().levelManager->Levels;
-    ASSERT_FALSE(levels.empty());
+    const std::vector<LevelData>& authored = session.field().levelManager->Levels;
+    ASSERT_GE(authored.size(), static_cast<size_t>(kLevelsInARow));
+    const std::vector<LevelData> levels(authored.begin(), authored.begin() + kLevelsInARow);
     for (const LevelData& level : levels) {
         const LevelResult r = session.playLevel([&](GameSession&) { bot.step(); }, level.Timer + 1);
         print(("level " + std::to_string(level.Level)).c_str(), r);

@@ -46,6 +46,7 @@ TEST(ProgressBar, TheTotalCountsTheSheepOfTheLiveSheepFlocks) {
 TEST(ProgressBar, OnLevelTwentyOneTheTotalIsTwoHundredWhateverTheFlocksHold) {
     RecordsRig rig;
     rig.save(21, 0);
+    rig.levels().Levels.clear();
     for (int r = 3; r <= 20; ++r)
         rig.levels().Levels.push_back(levelRecord(r, {FinishPlacement::TopCenter}, {sheepFlock(5, 0)}));
     rig.start();
