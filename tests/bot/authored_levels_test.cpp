@@ -7,7 +7,7 @@
 
 #include "app/bot/herding_bot.h"
 #include "app/session/game_session.h"
-#include "support/temp_folder.h"
+#include "support/game_assets_copy.h"
 
 namespace {
 constexpr int kLastLevel = 21;
@@ -16,26 +16,24 @@ constexpr uint64_t kSeed = 1;
 // The game's assets with only the record of `level` left in the level file, numbered 1, so
 // that a fresh player plays it first. Record 21 is otherwise only played in the video mode,
 // and records 3 to 20 come back in the rotation after level 20: each must be won on its own.
+nlohmann::json authoredRecord(int level) {
+    const nlohmann::json authored =
+        nlohmann::json::parse(readRawFile(std::string(HERDING_ASSET_DIR) + "/levels/levels.json"));
+    for (const nlohmann::json& entry : authored["levels"])
+        if (entry["Level"] == level) return entry;
+    return nullptr;
+}
+
+nlohmann::json asLevelOne(nlohmann::json record) {
+    record["Level"] = 1;
+    return nlohmann::json{{"levels", {record}}};
+}
+
 class OneRecordAssets {
 public:
-    explicit OneRecordAssets(int level) {
-        namespace fs = std::filesystem;
-        const std::string source = HERDING_ASSET_DIR;
-        fs::create_directories(folder.file("config"));
-        fs::copy_file(source + "/config/game.json", folder.file("config/game.json"));
-        fs::copy(source + "/meshes", folder.file("meshes"), fs::copy_options::recursive);
-        const nlohmann::json authored = nlohmann::json::parse(readRawFile(source + "/levels/levels.json"));
-        for (const nlohmann::json& entry : authored["levels"]) {
-            if (entry["Level"] != level) continue;
-            record = entry;
-            break;
-        }
-        nlohmann::json one = record;
-        one["Level"] = 1;
-        writeRawFile(folder.file("levels/levels.json"), nlohmann::json{{"levels", {one}}}.dump());
-    }
-    TempFolder folder;
+    explicit OneRecordAssets(int level) : record(authoredRecord(level)), assets(asLevelOne(record).dump()) {}
     nlohmann::json record;
+    GameAssetsCopy assets;
 };
 
 class AuthoredLevel : public testing::TestWithParam<int> {};
@@ -50,7 +48,7 @@ TEST_P(AuthoredLevel, IsWonByTheBotInsideItsTimer) {
 
     TempFolder data;
     SessionOptions options;
-    options.assetDir = assets.folder.path();
+    options.assetDir = assets.assets.path();
     options.dataDir = data.path();
     options.seed = kSeed;
     GameSession session(options);

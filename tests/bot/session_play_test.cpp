@@ -9,7 +9,7 @@
 #include "app/session/game_session.h"
 #include "game/level/level_data.h"
 #include "game/level/level_manager.h"
-#include "support/temp_folder.h"
+#include "support/game_assets_copy.h"
 
 namespace {
 std::string flock(const char* placement, const char* type, int count, int color) {
@@ -33,19 +33,12 @@ void print(const char* name, const LevelResult& r) {
 // The game's own assets, with one level record of the test's in place of the authored ones.
 class OneLevelAssets {
 public:
-    OneLevelAssets(const std::string& finishes, const std::string& flocks, int timer) {
-        namespace fs = std::filesystem;
-        fs::create_directories(folder.file("config"));
-        fs::create_directories(folder.file("levels"));
-        fs::copy_file(std::string(HERDING_ASSET_DIR) + "/config/game.json", folder.file("config/game.json"));
-        fs::copy_file(std::string(HERDING_ASSET_DIR) + "/config/sounds.json", folder.file("config/sounds.json"));
-        fs::create_directory_symlink(std::string(HERDING_ASSET_DIR) + "/sounds", folder.file("sounds"));
-        writeRawFile(folder.file("levels/levels.json"),
-                     "{\"levels\": [{\"Level\": 1, \"Timer\": " + std::to_string(timer) +
-                         ", \"PlayerPlacement\": \"Bottom\", \"Finishes\": [" + finishes +
-                         "], \"Flocks\": [" + flocks + "]}]}");
-    }
-    TempFolder folder;
+    OneLevelAssets(const std::string& finishes, const std::string& flocks, int timer)
+        : copy("{\"levels\": [{\"Level\": 1, \"Timer\": " + std::to_string(timer) +
+               ", \"PlayerPlacement\": \"Bottom\", \"Finishes\": [" + finishes + "], \"Flocks\": [" + flocks +
+               "]}]}") {}
+    GameAssetsCopy copy;
+    const TempFolder& folder = copy.folder;
 };
 
 SessionOptions optionsFor(const std::string& assetDir, const TempFolder& data, uint64_t seed) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "app/session/game_session.h"
 #include "framework/managers/game_manager.h"
@@ -12,29 +11,18 @@
 #include "platform/button.h"
 #include "platform/scene_node.h"
 #include "platform/text_label.h"
-#include "support/temp_folder.h"
+#include "support/game_assets_copy.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// The game's own config with a one-record level file: a flock of sheep in the middle and a wolf
+// A one-record level file: a flock of sheep in the middle and a wolf
 // off to the side, so the test decides when the wolf reaches a sheep.
-std::string wolfAssets(const TempFolder& folder) {
-    const std::string assets = folder.file("assets");
-    fs::create_directories(assets + "/levels");
-    fs::copy(std::string(HERDING_ASSET_DIR) + "/config", assets + "/config", fs::copy_options::recursive);
-    fs::create_directory_symlink(std::string(HERDING_ASSET_DIR) + "/sounds", assets + "/sounds");
-    fs::copy_file(std::string(HERDING_ASSET_DIR) + "/levels/levels.schema.json",
-                  assets + "/levels/levels.schema.json");
-    writeRawFile(assets + "/levels/levels.json", R"({"levels": [{
+const char* const kWolfLevel = R"({"levels": [{
         "Level": 1, "Timer": 60, "PlayerPlacement": "Bottom", "Finishes": ["TopCenter"],
         "Flocks": [
             {"FlockPlacement": "CenterCenter", "FlockAgentType": "Sheep", "MaxAgentCount": 6, "ColorIndex": 0},
             {"FlockPlacement": "TopLeft", "FlockAgentType": "Other", "MaxAgentCount": 1, "ColorIndex": 0}
-        ]}]})");
-    return assets;
-}
+        ]}]})";
 
 FlockAgent* firstAgent(Field& field, FlockAgentType type) {
     for (Flock* flock : field.flocks)
@@ -60,10 +48,9 @@ SessionOptions optionsFor(const std::string& assets, const std::string& data, ui
 }  // namespace
 
 TEST(WolfLoss, AWolfReachingASheepLosesTheLevelOneSecondLaterOnceAndRestartClearsIt) {
-    TempFolder folder;
-    const std::string data = folder.file("data");
-    fs::create_directories(data);
-    GameSession session(optionsFor(wolfAssets(folder), data, 3));
+    const GameAssetsCopy assets(kWolfLevel);
+    TempFolder data;
+    GameSession session(optionsFor(assets.path(), data.path(), 3));
     Field& field = session.field();
     for (int i = 0; i < 10; ++i) session.frame();
     ASSERT_TRUE(session.inState("Loadout"));
@@ -95,7 +82,7 @@ TEST(WolfLoss, AWolfReachingASheepLosesTheLevelOneSecondLaterOnceAndRestartClear
     // Nothing loses the level a second time while the panel shows.
     for (int i = 0; i < 180; ++i) session.frame();
     EXPECT_TRUE(session.inState("GameOver"));
-    const std::string analytics = readRawFile(data + "/analytics.jsonl");
+    const std::string analytics = readRawFile(data.file("analytics.jsonl"));
     EXPECT_EQ(countOf(analytics, "\"levelComplete\":false"), 1u) << analytics;
 
     ASSERT_NE(field.lose->RestartButton, nullptr);

@@ -3,6 +3,7 @@
 // viewer the colours the flock will give its sheep.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -44,6 +45,12 @@ int main(int argc, char** argv) {
     }
     std::vector<GltfPointWriter::Rgba> registry;
     if (!readRegistry(argv[1], registry)) return 1;
+    std::error_code madeFolder;
+    std::filesystem::create_directories(argv[2], madeFolder);
+    if (madeFolder) {
+        std::fprintf(stderr, "herding_meshgen: %s: cannot be made: %s\n", argv[2], madeFolder.message().c_str());
+        return 1;
+    }
     for (const FlockShape& shape : FlockShape::all()) {
         int teams = 0;
         for (const FlockShape::Point& p : shape.points) teams = std::max(teams, p.team + 1);
