@@ -294,14 +294,14 @@ PhysicsWorld& Flock::Physics() {
 const std::vector<SceneNode*>& Flock::GetNearbyObjects(FlockAgent& agent, LayerMask mask) {
     _context.clear();
     const SceneNode& self = agent.node();
-    Physics().overlapSphere(self.worldPosition(), NeighborRadius, mask, _overlaps);
+    Physics().overlapSphereNodes(self.worldPosition(), NeighborRadius, mask, _overlaps);
     // In a dense herd most of the time goes to waiting for the candidates' nodes, one after the
     // other; asking for all of them first lets those loads overlap.
-    for (const Collider* collider : _overlaps) __builtin_prefetch(&collider->node());
+    for (const SceneNode* n : _overlaps) __builtin_prefetch(&n->name());
     const bool wolves = FlockAgentType == ::FlockAgentType::Other;
     int counter = 0;
-    for (Collider* collider : _overlaps) {
-        SceneNode& other = collider->node();
+    for (SceneNode* n : _overlaps) {
+        SceneNode& other = *n;
         if (&other == &self) continue;
         if (wolves && other.compareTag("Sheep")) continue;
         ++counter;
