@@ -273,12 +273,7 @@ void Flock::DestroyAgent(FlockAgent& agent) {
                    " has no PoolableObject to return it");
         return;
     }
-    // A clone made this frame has not bound its pool yet (that happens before its first tick);
-    // it goes back to the pool its key names, which is the one it came from.
-    if (!pooled->OwnerPool() && level) {
-        if (ObjectPool* pool = level->GetOrAddPool(&agent.node(), pooled->PoolName)) pool->Free(agent.node());
-        return;
-    }
+    // The pool that handed the agent out has bound it, also a clone made this very frame.
     pooled->Destroy();
 }
 
