@@ -335,7 +335,8 @@ TEST_F(PoolingTest, TheOwnerPoolIsBoundWhenHandedOutByNodeAndPoolNameEvenWhenEmp
         {"", "", 2, 0, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("PoolName \"") + c.poolName + (c.firstFrame ? "\", ticked" : "\", not ticked"));
+        SCOPED_TRACE(std::string("PoolName \"") + c.poolName +
+                     (c.firstFrame ? "\", ticked" : "\", not ticked"));
         PoolDictionary fresh;
         PoolRegistry::SetCurrent(&fresh);
         SceneNode& t = scene.createTemplate("Sheep");
