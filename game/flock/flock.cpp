@@ -304,8 +304,8 @@ const std::vector<SceneNode*>& Flock::GetNearbyObjects(FlockAgent& agent, LayerM
         // enter anyway the name need not be read.
         if (counter % 5 != 1 && isAgentName(other.name())) continue;
         _context.push_back(&other);
-        // The behaviours read its transform next.
-        __builtin_prefetch(&other.localPosition());
+        // The behaviours read its rotation and tag next, which begin on the node's second line.
+        __builtin_prefetch(&other.tag());
     }
     return _context;
 }
