@@ -59,6 +59,19 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     ++g_allocations;
     return std::malloc(size ? size : 1);
 }
+// Scene nodes are over-aligned, so they come through here.
+void* operator new(std::size_t size, std::align_val_t align) {
+    ++g_allocations;
+    const std::size_t a = static_cast<std::size_t>(align);
+    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
 void operator delete(void* p) noexcept {
     std::free(p);
 }
@@ -262,8 +275,8 @@ BENCHMARK(BM_FlockStep)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FlockStepAndPhysicsSync)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Timing splits of one frame's neighbour queries over the herd as it stands: the collision
-// world's query alone; the physics world's, which also maps handles to colliders; that plus the
-// flock's walk over the colliders found, with and without asking for the candidates' nodes
+// world's query alone; the physics world's, which also maps handles to colliders; its node
+// query plus the flock's walk over the nodes found, with and without asking for the nodes
 // first. And the agents' Run and Move alone.
 enum class Split { CollisionWorld, PhysicsWorld, Walk, WalkWithoutPrefetch, RunAndMove };
 
@@ -276,6 +289,7 @@ void runSplit(benchmark::State& state) {
     const LayerMask mask = flock.FlockLayerMask();
     std::vector<ColliderHandle> handles;
     std::vector<Collider*> colliders;
+    std::vector<SceneNode*> nodes;
     std::vector<SceneNode*> context;
     size_t sink = 0;
     for (auto _ : state) {
@@ -291,17 +305,18 @@ void runSplit(benchmark::State& state) {
                 sink += handles.size();
                 continue;
             }
-            physics.overlapSphere(p, flock.NeighborRadius, mask, colliders);
             if constexpr (S == Split::PhysicsWorld) {
+                physics.overlapSphere(p, flock.NeighborRadius, mask, colliders);
                 sink += colliders.size();
                 continue;
             }
+            physics.overlapSphereNodes(p, flock.NeighborRadius, mask, nodes);
             if constexpr (S == Split::Walk)
-                for (const Collider* c : colliders) __builtin_prefetch(&c->node());
+                for (const SceneNode* n : nodes) __builtin_prefetch(&n->name());
             context.clear();
             int counter = 0;
-            for (Collider* c : colliders) {
-                SceneNode& other = c->node();
+            for (SceneNode* n : nodes) {
+                SceneNode& other = *n;
                 if (&other == &agent->node()) continue;
                 ++counter;
                 const std::string& name = other.name();

@@ -143,6 +143,7 @@ void BroadPhaseGrid::place(uint32_t id) {
     e.id = id;
     e.category = _filters[id].category;
     e.collidesWith = _filters[id].collidesWith;
+    e.sphere = _spheres[id];
     entries.insert(std::lower_bound(entries.begin(), entries.end(), id, entryBefore), e);
 }
 
@@ -162,7 +163,8 @@ void BroadPhaseGrid::unplace(uint32_t id) {
     if (--level.count == 0) level.reachX = level.reachZ = 0.0f;
 }
 
-void BroadPhaseGrid::insert(uint32_t id, const Aabb& box, const ProxyFilter& filter) {
+void BroadPhaseGrid::insert(uint32_t id, const Aabb& box, const ProxyFilter& filter,
+                            const ProxySphere& sphere) {
     if (contains(id)) {
         assert(!"BroadPhaseGrid::insert: id already present");
         return;
@@ -170,21 +172,24 @@ void BroadPhaseGrid::insert(uint32_t id, const Aabb& box, const ProxyFilter& fil
     if (id >= _home.size()) {
         _boxes.resize(id + 1);
         _filters.resize(id + 1);
+        _spheres.resize(id + 1);
         _home.resize(id + 1, kAbsent);
     }
     _boxes[id] = box;
     _filters[id] = filter;
+    _spheres[id] = sphere;
     place(id);
     ++_proxyCount;
 }
 
-void BroadPhaseGrid::update(uint32_t id, const Aabb& box) {
+void BroadPhaseGrid::update(uint32_t id, const Aabb& box, const ProxySphere& sphere) {
     if (!contains(id)) {
         assert(!"BroadPhaseGrid::update: id not present");
         return;
     }
     const int32_t c = _home[id];
     _boxes[id] = box;
+    _spheres[id] = sphere;
     // The common case: an agent that moved a little and keeps its cell.
     if (c != kBig) {
         Cell& cell = _cells[c];
@@ -197,6 +202,7 @@ void BroadPhaseGrid::update(uint32_t id, const Aabb& box) {
             const auto it = std::lower_bound(cell.entries.begin(), cell.entries.end(), id, entryBefore);
             assert(it != cell.entries.end() && it->id == id);
             it->setBox(box);
+            it->sphere = sphere;
             return;
         }
     } else if (levelFor(box) == kLevels) {

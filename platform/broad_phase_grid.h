@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "platform/physics_shapes.h"
@@ -12,6 +13,14 @@
 struct ProxyFilter {
     uint32_t category = 0xFFFFFFFFu;
     uint32_t collidesWith = 0xFFFFFFFFu;
+};
+
+// A sphere a proxy may carry beside its box (a negative radius: none). The grid only stores it
+// next to the box, where a query scanning the cell reads it for free, so that an exact test
+// needs no lookup elsewhere.
+struct ProxySphere {
+    Vec3 center{0, 0, 0};
+    float radius = -1.0f;
 };
 
 // Loose uniform grids over the ground plane (x and z; heights are compared box against box)
@@ -50,8 +59,9 @@ class BroadPhaseGrid {
 
     // Inserting a present id, or moving or removing an absent one, is a caller bug: it
     // asserts and otherwise leaves the grid unchanged.
-    void insert(uint32_t id, const Aabb& box, const ProxyFilter& filter = ProxyFilter{});
-    void update(uint32_t id, const Aabb& box);
+    void insert(uint32_t id, const Aabb& box, const ProxyFilter& filter = ProxyFilter{},
+                const ProxySphere& sphere = ProxySphere{});
+    void update(uint32_t id, const Aabb& box, const ProxySphere& sphere = ProxySphere{});
     void setFilter(uint32_t id, const ProxyFilter& filter);
     void remove(uint32_t id);
     void clear();
@@ -63,7 +73,8 @@ class BroadPhaseGrid {
     void query(const Aabb& box, uint32_t categories, Visit&& visit) const;
 
     // Appends to `out`, in ascending order, every proxy whose box overlaps `box` and for
-    // which accept(id) is true.
+    // which accept(id) is true; an accept that also takes a `const ProxySphere&` is handed the
+    // proxy's sphere with its id.
     template <class Accept>
     void querySorted(const Aabb& box, uint32_t categories, Accept&& accept, std::vector<uint32_t>& out);
 
@@ -101,6 +112,7 @@ class BroadPhaseGrid {
         uint32_t id;
         uint32_t category;
         uint32_t collidesWith;
+        ProxySphere sphere;
 
         bool pairsWith(const Entry& o) const {
             return bool(int((category & o.collidesWith) != 0) & int((o.category & collidesWith) != 0));
@@ -168,6 +180,14 @@ class BroadPhaseGrid {
     };
 
     static bool entryBefore(const Entry& e, uint32_t id) { return e.id < id; }
+    template <class Accept>
+    static bool acceptWith(Accept& accept, uint32_t id, const ProxySphere& sphere) {
+        if constexpr (std::is_invocable_v<Accept&, uint32_t, const ProxySphere&>) {
+            return accept(id, sphere);
+        } else {
+            return accept(id);
+        }
+    }
     static uint64_t hashOf(int32_t level, int32_t x, int32_t z);
     // The level a box belongs on, or kLevels when it is too wide for any.
     int levelFor(const Aabb& box) const;
@@ -190,11 +210,19 @@ class BroadPhaseGrid {
     // and returns how many. Whether an entry overlaps is close to a coin toss, so the loop does
     // not branch on it.
     size_t collectHits(const Cell& cell, const Aabb& box, uint32_t categories) const {
+        const size_t n = collectHitIndices(cell, box, categories);
+        for (size_t k = 0; k < n; ++k) _hits[k] = cell.entries[_hits[k]].id;
+        return n;
+    }
+    // The same, leaving the hits' positions in the cell's entries instead of their ids.
+    size_t collectHitIndices(const Cell& cell, const Aabb& box, uint32_t categories) const {
         if (_hits.size() < cell.entries.size()) _hits.resize(cell.entries.size());
         uint32_t* hits = _hits.data();
+        const size_t count = cell.entries.size();
         size_t n = 0;
-        for (const Entry& e : cell.entries) {
-            hits[n] = e.id;
+        for (size_t k = 0; k < count; ++k) {
+            const Entry& e = cell.entries[k];
+            hits[n] = uint32_t(k);
             n += size_t(int(e.overlaps(box)) & int((e.category & categories) != 0));
         }
         return n;
@@ -216,6 +244,7 @@ class BroadPhaseGrid {
     int _proxyCount = 0;
     std::vector<Aabb> _boxes;
     std::vector<ProxyFilter> _filters;
+    std::vector<ProxySphere> _spheres;
     std::vector<int32_t> _home;
     std::vector<Cell> _cells;
     std::vector<Slot> _table;
@@ -286,15 +315,16 @@ void BroadPhaseGrid::querySorted(const Aabb& box, uint32_t categories, Accept&& 
         if (level.count == 0) continue;
         visitCells(level, l, level.reachOf(box), [&](const Cell& cell) {
             startRun();
-            const size_t n = collectHits(cell, box, categories);
+            const size_t n = collectHitIndices(cell, box, categories);
             for (size_t k = 0; k < n; ++k) {
-                if (accept(_hits[k])) out.push_back(_hits[k]);
+                const Entry& e = cell.entries[_hits[k]];
+                if (acceptWith(accept, e.id, e.sphere)) out.push_back(e.id);
             }
         });
     }
     startRun();
     for (const uint32_t id : _big) {
-        if (bigMatches(id, box, categories) && accept(id)) out.push_back(id);
+        if (bigMatches(id, box, categories) && acceptWith(accept, id, _spheres[id])) out.push_back(id);
     }
     mergeRuns(out, base);
 }

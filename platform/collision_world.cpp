@@ -64,7 +64,7 @@ CollisionWorld::Collider* CollisionWorld::liveCollider(ColliderHandle h, const c
 const CollisionWorld::Collider* CollisionWorld::liveCollider(ColliderHandle h, const char* operation) const {
     if (h.index < _colliders.size()) {
         const Collider& c = _colliders[h.index];
-        if (c.live && c.generation == h.generation) return &c;
+        if (c.live && _generations[h.index] == h.generation) return &c;
     }
     reportMisuse(operation, "unknown or destroyed collider");
     return nullptr;
@@ -90,8 +90,7 @@ bool CollisionWorld::checkLayer(int layer, const char* operation) const {
 }
 
 bool CollisionWorld::isValid(ColliderHandle h) const {
-    return h.index < _colliders.size() && _colliders[h.index].live &&
-           _colliders[h.index].generation == h.generation;
+    return h.index < _colliders.size() && _colliders[h.index].live && _generations[h.index] == h.generation;
 }
 
 bool CollisionWorld::isValid(BodyHandle h) const {
@@ -99,15 +98,15 @@ bool CollisionWorld::isValid(BodyHandle h) const {
 }
 
 void CollisionWorld::refreshProxy(uint32_t slot) {
-    Collider& c = _colliders[slot];
-    const Shape& shape = _shapes[slot];
-    c.sphereCenter = shape.center;
-    c.sphereRadius = shape.kind == ShapeKind::Sphere ? shape.radius : -1.0f;
+    const Collider& c = _colliders[slot];
     if (!inGrid(c)) return;
+    const Shape& shape = _shapes[slot];
+    ProxySphere sphere;
+    if (shape.kind == ShapeKind::Sphere) sphere = ProxySphere{shape.center, shape.radius};
     if (_grid.contains(slot)) {
-        _grid.update(slot, shapeAabb(shape));
+        _grid.update(slot, shapeAabb(shape), sphere);
     } else {
-        _grid.insert(slot, shapeAabb(shape), filterOf(c));
+        _grid.insert(slot, shapeAabb(shape), filterOf(c), sphere);
     }
 }
 
@@ -130,6 +129,7 @@ ColliderHandle CollisionWorld::createCollider(const ColliderDesc& desc) {
     } else {
         slot = uint32_t(_colliders.size());
         _colliders.emplace_back();
+        _generations.push_back(0);
         _shapes.emplace_back();
         _userIds.emplace_back();
     }
@@ -143,8 +143,8 @@ ColliderHandle CollisionWorld::createCollider(const ColliderDesc& desc) {
     _shapes[slot] = desc.shape;
     ++_liveColliders;
     refreshProxy(slot);
-    if (desc.body.valid()) attachBody(ColliderHandle{slot, c.generation}, desc.body);
-    return ColliderHandle{slot, c.generation};
+    if (desc.body.valid()) attachBody(ColliderHandle{slot, _generations[slot]}, desc.body);
+    return ColliderHandle{slot, _generations[slot]};
 }
 
 void CollisionWorld::detachFromBody(uint32_t slot) {
@@ -169,7 +169,7 @@ void CollisionWorld::destroyCollider(ColliderHandle h) {
     detachFromBody(h.index);
     c->live = false;
     c->enabled = false;
-    ++c->generation;
+    ++_generations[h.index];
     forget(h.index);
     _freeColliders.push_back(h.index);
     --_liveColliders;
@@ -560,8 +560,8 @@ void CollisionWorld::emitEvents() {
         } else {
             kind = begins ? ContactEventKind::ZoneEnter : ContactEventKind::ZoneExit;
         }
-        _events.push_back(ContactEvent{kind, ColliderHandle{a, _colliders[a].generation},
-                                       ColliderHandle{b, _colliders[b].generation}});
+        _events.push_back(
+            ContactEvent{kind, ColliderHandle{a, _generations[a]}, ColliderHandle{b, _generations[b]}});
     };
     size_t i = 0;
     size_t j = 0;
@@ -610,19 +610,18 @@ void CollisionWorld::overlapSphere(const Vec3& center, float radius, uint32_t la
     _queryIds.clear();
     _grid.querySorted(
         box, layerMask,
-        [&](uint32_t id) {
-            const Collider& c = _colliders[id];
-            if (skipTriggers && c.trigger) return false;
-            if (c.sphereRadius < 0.0f) return shapesOverlap(probe, _shapes[id]);
+        [&](uint32_t id, const ProxySphere& sphere) {
+            if (skipTriggers && _colliders[id].trigger) return false;
+            if (sphere.radius < 0.0f) return shapesOverlap(probe, _shapes[id]);
             // The same arithmetic as overlapSphereSphere, so both paths agree to the bit.
-            const Vec3 d = probe.center - c.sphereCenter;
-            const float r = probe.radius + c.sphereRadius;
+            const Vec3 d = probe.center - sphere.center;
+            const float r = probe.radius + sphere.radius;
             return glm::dot(d, d) <= r * r;
         },
         _queryIds);
     out.resize(_queryIds.size());
     for (size_t i = 0; i < _queryIds.size(); ++i) {
-        out[i] = ColliderHandle{_queryIds[i], _colliders[_queryIds[i]].generation};
+        out[i] = ColliderHandle{_queryIds[i], _generations[_queryIds[i]]};
     }
 }
 
@@ -648,7 +647,7 @@ std::optional<RaycastHit> CollisionWorld::raycast(const Vec3& origin, const Vec3
         if (best && (hit->distance > best->distance || (hit->distance == best->distance && id >= bestSlot))) {
             return limit;
         }
-        best = RaycastHit{ColliderHandle{id, c.generation}, hit->distance, origin + dir * hit->distance,
+        best = RaycastHit{ColliderHandle{id, _generations[id]}, hit->distance, origin + dir * hit->distance,
                           hit->normal};
         bestSlot = id;
         return hit->distance;

@@ -188,11 +188,6 @@ class CollisionWorld {
     static constexpr uint32_t kNoBody = 0xFFFFFFFFu;
 
     struct Collider {
-        // The shape again when it is a sphere (radius below zero otherwise): the neighbour
-        // query tests most candidates from here without touching the shape array.
-        Vec3 sphereCenter{0, 0, 0};
-        float sphereRadius = -1.0f;
-        uint32_t generation = 0;
         uint32_t body = kNoBody;
         uint8_t layer = 0;
         bool trigger = false;
@@ -239,9 +234,11 @@ class CollisionWorld {
 
     PhysicsSettings _settings;
     BroadPhaseGrid _grid;
-    // Parallel arrays by slot. The collider records stay small because the neighbour query
-    // reads one for every candidate.
+    // Parallel arrays by slot. A sphere collider's centre and radius travel with its grid
+    // entry, so that the neighbour query tests its candidates without reading these.
     std::vector<Collider> _colliders;
+    // Apart from the records: a query reads one for every collider it returns.
+    std::vector<uint32_t> _generations;
     std::vector<Shape> _shapes;
     std::vector<uint64_t> _userIds;
     std::vector<uint32_t> _freeColliders;

@@ -39,6 +39,9 @@ void PhysicsWorld::add(Collider& c) {
     c._pushedStamp = c.node().poseStamp();
     c._pushedTrigger = desc.trigger;
     putAt(_colliders, h.index, &c);
+    if (_generations.size() <= h.index) _generations.resize(h.index + 1, 0);
+    _generations[h.index] = h.generation;
+    putAt(_nodes, h.index, &c.node());
 }
 
 void PhysicsWorld::remove(Collider& c) {
@@ -48,6 +51,7 @@ void PhysicsWorld::remove(Collider& c) {
     h.generation = c._handleGeneration;
     _world.destroyCollider(h);
     _colliders[h.index] = nullptr;
+    _nodes[h.index] = nullptr;
     c._registered = false;
 }
 
@@ -108,10 +112,8 @@ void PhysicsWorld::setVelocity(PhysicsBody& b, const Vec3& velocity) {
 }
 
 Collider* PhysicsWorld::colliderAt(ColliderHandle h) const {
-    if (h.index >= _colliders.size()) return nullptr;
-    Collider* c = _colliders[h.index];
-    if (!c || c->_handleGeneration != h.generation) return nullptr;
-    return c;
+    if (h.index >= _colliders.size() || _generations[h.index] != h.generation) return nullptr;
+    return _colliders[h.index];
 }
 
 bool PhysicsWorld::movedByWorld(const Collider& c) const {
@@ -210,6 +212,16 @@ void PhysicsWorld::overlapSphere(const Vec3& center, float radius, LayerMask mas
     out.clear();
     for (const ColliderHandle h : _handles)
         if (Collider* c = colliderAt(h)) out.push_back(c);
+}
+
+void PhysicsWorld::overlapSphereNodes(const Vec3& center, float radius, LayerMask mask,
+                                      std::vector<SceneNode*>& out, QueryTriggers triggers) {
+    _world.overlapSphere(center, radius, mask.bits, _handles, triggers);
+    out.clear();
+    for (const ColliderHandle h : _handles) {
+        if (h.index >= _nodes.size() || _generations[h.index] != h.generation) continue;
+        if (SceneNode* n = _nodes[h.index]) out.push_back(n);
+    }
 }
 
 std::optional<PhysicsHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance,

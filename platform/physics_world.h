@@ -10,6 +10,7 @@ class Collider;
 class Component;
 class PhysicsBody;
 class Scene;
+class SceneNode;
 
 struct PhysicsHit {
     Collider* collider = nullptr;
@@ -32,6 +33,9 @@ public:
     // their creation in the world.
     void overlapSphere(const Vec3& center, float radius, LayerMask mask, std::vector<Collider*>& out,
                        QueryTriggers triggers = QueryTriggers::Include);
+    // The same query, giving the colliders' nodes (a node with two such colliders comes twice).
+    void overlapSphereNodes(const Vec3& center, float radius, LayerMask mask, std::vector<SceneNode*>& out,
+                            QueryTriggers triggers = QueryTriggers::Include);
     std::optional<PhysicsHit> raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
                                       QueryTriggers triggers = QueryTriggers::Include);
     void setLayersCollide(int layerA, int layerB, bool collide) { _world.setLayersCollide(layerA, layerB, collide); }
@@ -60,6 +64,10 @@ private:
 
     CollisionWorld _world;
     std::vector<Collider*> _colliders;  // by slot
+    // By slot too, apart from the colliders: a query maps every handle it finds, and reading
+    // these dense arrays instead of each collider saves a cache miss per hit.
+    std::vector<uint32_t> _generations;
+    std::vector<SceneNode*> _nodes;
     std::vector<PhysicsBody*> _bodies;  // by slot
     std::vector<ColliderHandle> _handles;
     std::vector<ContactEvent> _events;

@@ -8,7 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 SceneNode::SceneNode(Scene& scene, std::string name, bool isTemplate)
-    : _scene(&scene), _name(std::move(name)), _activeInHierarchy(!isTemplate), _isTemplate(isTemplate) {}
+    : _name(std::move(name)), _scene(&scene), _activeInHierarchy(!isTemplate), _isTemplate(isTemplate) {}
 
 SceneNode::~SceneNode() = default;
 

@@ -14,7 +14,10 @@ enum class Space { World = 0, Self = 1 };
 
 // An object of the scene: name, active flag, layer, tag, transform and components.
 // Nodes are owned by their scene; references to them are plain pointers.
-class SceneNode {
+// Cache-line aligned, with the fields a neighbour query reads of every node it meets (the name)
+// and those the steering reads of the neighbours it keeps (parent, position, then rotation and
+// tag) at the front: a herd's query meets tens of nodes per agent, each a likely cache miss.
+class alignas(64) SceneNode {
 public:
     SceneNode(const SceneNode&) = delete;
     SceneNode& operator=(const SceneNode&) = delete;
@@ -120,24 +123,24 @@ private:
     SceneNode(Scene& scene, std::string name, bool isTemplate);
     Component& attach(std::unique_ptr<Component> component);
 
-    Scene* _scene;
     std::string _name;
+    SceneNode* _parent = nullptr;
+    Vec3 _localPosition{0, 0, 0};
+    uint32_t _poseVersion = 0;
+    Quat _localRotation{1, 0, 0, 0};
     std::string _tag = "Untagged";
+    Vec3 _localScale{1, 1, 1};
     int _layer = 0;
+    Scene* _scene;
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
     bool _isTemplate;
     bool _persistent = false;
     bool _pendingDestroy = false;
     bool _pendingDestroyNow = false;
-    SceneNode* _parent = nullptr;
     std::vector<SceneNode*> _children;
     std::vector<std::unique_ptr<Component>> _components;
-    Vec3 _localPosition{0, 0, 0};
-    Quat _localRotation{1, 0, 0, 0};
-    Vec3 _localScale{1, 1, 1};
     size_t _storageIndex = 0;
-    uint32_t _poseVersion = 0;
 };
 
 template <class T, class... Args>

@@ -1,5 +1,6 @@
 #include "framework/pooling/object_pool.h"
 
+#include "framework/pooling/poolable_object.h"
 #include "platform/scene.h"
 
 namespace VelmoEngine::Scripts::Pooling {
@@ -46,6 +47,8 @@ SceneNode& ObjectPool::Get(const Vec3& position, const Quat& rotation) {
     node->setActive(false);
     node->setWorldPosition(position);
     node->setWorldRotation(rotation);
+    // Bound now, not at its first frame: a clone may be returned before it ever ticks.
+    if (auto* pooled = node->getComponent<PoolableObject>()) pooled->BindOwnerPool();
     return *node;
 }
 

@@ -24,6 +24,10 @@ void PoolableObject::onDeactivate() {
 }
 
 void PoolableObject::onBegin() {
+    BindOwnerPool();
+}
+
+void PoolableObject::BindOwnerPool() {
     PoolRegistry* registry = PoolRegistry::Current();
     if (!registry) return;
     // Keyed on this node and PoolName even when that is empty: a template that should come

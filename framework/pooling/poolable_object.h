@@ -9,7 +9,8 @@ namespace VelmoEngine::Scripts::Pooling {
 class ObjectPool;
 
 // Sits on a pooled template and so on each clone: measures the clone at each activation,
-// returns it to its pool after LifeTime seconds, and finds its owner pool on first use.
+// returns it to its pool after LifeTime seconds, and finds its owner pool when a pool hands it
+// out and again at its first frame.
 class PoolableObject : public Component {
   public:
     PoolableObject() = default;
@@ -28,6 +29,9 @@ class PoolableObject : public Component {
 
     // Back to the owner pool; does nothing while no pool is bound. Never destroys the node.
     virtual void Destroy();
+    // Looks the owner pool up in the current registry by this node and PoolName; keeps the one
+    // bound while there is no registry.
+    void BindOwnerPool();
     void onActivate() override;
     void onDeactivate() override;
     void onBegin() override;

@@ -273,12 +273,7 @@ void Flock::DestroyAgent(FlockAgent& agent) {
                    " has no PoolableObject to return it");
         return;
     }
-    // A clone made this frame has not bound its pool yet (that happens before its first tick);
-    // it goes back to the pool its key names, which is the one it came from.
-    if (!pooled->OwnerPool() && level) {
-        if (ObjectPool* pool = level->GetOrAddPool(&agent.node(), pooled->PoolName)) pool->Free(agent.node());
-        return;
-    }
+    // The pool that handed the agent out has bound it, also a clone made this very frame.
     pooled->Destroy();
 }
 
@@ -294,14 +289,14 @@ PhysicsWorld& Flock::Physics() {
 const std::vector<SceneNode*>& Flock::GetNearbyObjects(FlockAgent& agent, LayerMask mask) {
     _context.clear();
     const SceneNode& self = agent.node();
-    Physics().overlapSphere(self.worldPosition(), NeighborRadius, mask, _overlaps);
+    Physics().overlapSphereNodes(self.worldPosition(), NeighborRadius, mask, _overlaps);
     // In a dense herd most of the time goes to waiting for the candidates' nodes, one after the
     // other; asking for all of them first lets those loads overlap.
-    for (const Collider* collider : _overlaps) __builtin_prefetch(&collider->node());
+    for (const SceneNode* n : _overlaps) __builtin_prefetch(&n->name());
     const bool wolves = FlockAgentType == ::FlockAgentType::Other;
     int counter = 0;
-    for (Collider* collider : _overlaps) {
-        SceneNode& other = collider->node();
+    for (SceneNode* n : _overlaps) {
+        SceneNode& other = *n;
         if (&other == &self) continue;
         if (wolves && other.compareTag("Sheep")) continue;
         ++counter;
@@ -309,8 +304,8 @@ const std::vector<SceneNode*>& Flock::GetNearbyObjects(FlockAgent& agent, LayerM
         // enter anyway the name need not be read.
         if (counter % 5 != 1 && isAgentName(other.name())) continue;
         _context.push_back(&other);
-        // The behaviours read its transform next.
-        __builtin_prefetch(&other.localPosition());
+        // The behaviours read its rotation and tag next, which begin on the node's second line.
+        __builtin_prefetch(&other.tag());
     }
     return _context;
 }

@@ -78,7 +78,7 @@ private:
     int _sheepCounter = 0;
 
     PhysicsWorld* _physics = nullptr;
-    std::vector<Collider*> _overlaps;
+    std::vector<SceneNode*> _overlaps;
     std::vector<SceneNode*> _context;
     bool _reportedNoBehavior = false;
     bool _reportedNoTemplate = false;

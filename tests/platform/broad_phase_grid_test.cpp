@@ -285,4 +285,43 @@ TEST(BroadPhaseGrid, FarAwayAndNonFiniteBoxesDoNotBreakTheGrid) {
     EXPECT_EQ(grid.proxyCount(), 1);
 }
 
+// The sphere handed to a query must be the proxy's latest one, wherever the proxy lives: moved
+// within its cell, to another cell, to another level, and to and from the list of big boxes.
+TEST(BroadPhaseGrid, QueryHandsEachProxyItsLatestSphere) {
+    BroadPhaseGrid grid(2.0f);
+    auto boxOf = [](const ProxySphere& s) {
+        return Aabb{s.center - Vec3(s.radius), s.center + Vec3(s.radius)};
+    };
+    const ProxySphere first{Vec3(0.5f, 0, 0.5f), 0.25f};
+    grid.insert(7, boxOf(first), ProxyFilter{}, first);
+    grid.insert(3, Aabb{Vec3(0), Vec3(1)});
+    const ProxySphere moves[] = {
+        {Vec3(0.6f, 0, 0.4f), 0.25f},   // same cell
+        {Vec3(5.0f, 0, -3.0f), 0.5f},   // another cell
+        {Vec3(5.0f, 0, -3.0f), 3.0f},   // a coarser level
+        {Vec3(5.0f, 0, -3.0f), 40.0f},  // too big for any level
+        {Vec3(5.0f, 0, -3.0f), 45.0f},  // stays big
+        {Vec3(0.5f, 0, 0.5f), 0.4f},    // back to the finest level
+    };
+    for (const ProxySphere& s : moves) {
+        grid.update(7, boxOf(s), s);
+        std::vector<uint32_t> out;
+        std::map<uint32_t, ProxySphere> seen;
+        grid.querySorted(
+            boxOf(s), BroadPhaseGrid::kAllCategories,
+            [&](uint32_t id, const ProxySphere& sphere) {
+                seen[id] = sphere;
+                return id == 7;
+            },
+            out);
+        EXPECT_EQ(out, std::vector<uint32_t>{7});
+        ASSERT_EQ(seen.count(7), 1u);
+        EXPECT_EQ(seen[7].center, s.center);
+        EXPECT_EQ(seen[7].radius, s.radius);
+        if (seen.count(3)) {
+            EXPECT_LT(seen[3].radius, 0.0f) << "a proxy inserted without a sphere has none";
+        }
+    }
+}
+
 }  // namespace

@@ -103,6 +103,33 @@ TEST_F(PhysicsWorldTest, ForceActsOverOneStepDividedByMass) {
     EXPECT_LT(coin.worldPosition().z, 0.0f);
 }
 
+// The node query must name the same nodes as the collider query, also once slots are reused.
+TEST_F(PhysicsWorldTest, NodeQueryFollowsTheColliderQueryThroughDestroyAndReuse) {
+    PhysicsWorld& physics = scene.service<PhysicsWorld>();
+    std::vector<SceneNode*> made;
+    for (int i = 0; i < 5; ++i)
+        made.push_back(&trigger("S" + std::to_string(i), Vec3(0.2f * float(i), 0, 0), true));
+    step();
+    auto agree = [&](size_t expected) {
+        std::vector<Collider*> colliders;
+        std::vector<SceneNode*> nodes;
+        physics.overlapSphere(Vec3(0, 0, 0), 2.0f, LayerMask(0xFFFFFFFFu), colliders);
+        physics.overlapSphereNodes(Vec3(0, 0, 0), 2.0f, LayerMask(0xFFFFFFFFu), nodes);
+        ASSERT_EQ(nodes.size(), colliders.size());
+        EXPECT_EQ(nodes.size(), expected);
+        for (size_t i = 0; i < nodes.size(); ++i) EXPECT_EQ(nodes[i], &colliders[i]->node());
+    };
+    agree(5);
+    scene.destroy(*made[1]);
+    made[3]->getComponent<Collider>()->setEnabled(false);
+    step();
+    agree(3);
+    trigger("Reused", Vec3(0.5f, 0, 0), true);
+    made[3]->getComponent<Collider>()->setEnabled(true);
+    step();
+    agree(5);
+}
+
 TEST_F(PhysicsWorldTest, QueriesFilterByLayerAndKeepCreationOrder) {
     ground();
     const int sheepLayer = Layers::index("Sheep");

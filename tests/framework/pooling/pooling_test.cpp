@@ -318,17 +318,25 @@ TEST_F(PoolingTest, SizeIsMeasuredFromTheRendererAtEachActivation) {
     EXPECT_TRUE(approxEqual(b.getComponent<PoolableObject>()->Size(), Vec3(0, 0, 0)));
 }
 
-TEST_F(PoolingTest, TheOwnerPoolIsBoundAtTheFirstFrameByNodeAndPoolNameEvenWhenEmpty) {
+TEST_F(PoolingTest, TheOwnerPoolIsBoundWhenHandedOutByNodeAndPoolNameEvenWhenEmpty) {
     struct Case {
         const char* poolName;
         const char* ownerKey;
         size_t ownerFree;     // after the clone's Destroy
         size_t templateFree;  // in the pool it was taken from
+        bool firstFrame;      // whether the clone ticks before it is destroyed
     };
     // With an empty PoolName the clone is keyed "" and gets a pool of its own, pre-filled with
     // a clone of itself; it never goes back to the pool it came from.
-    const Case cases[] = {{"Sheep", "Sheep", 1, 1}, {"", "", 2, 0}};
+    const Case cases[] = {
+        {"Sheep", "Sheep", 1, 1, true},
+        {"", "", 2, 0, true},
+        {"Sheep", "Sheep", 1, 1, false},
+        {"", "", 2, 0, false},
+    };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("PoolName \"") + c.poolName +
+                     (c.firstFrame ? "\", ticked" : "\", not ticked"));
         PoolDictionary fresh;
         PoolRegistry::SetCurrent(&fresh);
         SceneNode& t = scene.createTemplate("Sheep");
@@ -336,14 +344,15 @@ TEST_F(PoolingTest, TheOwnerPoolIsBoundAtTheFirstFrameByNodeAndPoolNameEvenWhenE
         ObjectPool* pool = fresh.GetOrAddPool(&t, std::nullopt);
         SceneNode& sheep = pool->Get();
         auto* pooled = sheep.getComponent<PoolableObject>();
-        sheep.setActive(true);
-        EXPECT_EQ(pooled->OwnerPool(), nullptr) << "not before its first frame";
-        frames(1);
         ASSERT_NE(fresh.FindPool(c.ownerKey), nullptr) << '"' << c.ownerKey << '"';
+        EXPECT_EQ(pooled->OwnerPool(), fresh.FindPool(c.ownerKey)) << "bound as it is handed out";
+        sheep.setActive(true);
+        if (c.firstFrame) frames(1);
         EXPECT_EQ(pooled->OwnerPool(), fresh.FindPool(c.ownerKey));
         sheep.setName("Renamed");
         pooled->Destroy();
         EXPECT_TRUE(isFreeClone(sheep));
+        ASSERT_NE(pooled->OwnerPool(), nullptr);
         EXPECT_EQ(pooled->OwnerPool()->FreeCount(), c.ownerFree);
         EXPECT_EQ(pool->FreeCount(), c.templateFree);
         PoolRegistry::SetCurrent(&registry);

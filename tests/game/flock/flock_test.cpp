@@ -271,7 +271,7 @@ TEST_F(FlockTest, DestroyAgentPlaysTheCloudAndReturnsTheAgentInOrOutOfTheList) {
     start();
     Flock& f = formed(scatter(2));
     play();
-    step();  // the formed agents bind their pools before their first tick
+    step();  // the formed agents are placed and shown at the end of the frame
     FlockAgent& listed = *f.AgentList[0];
     FlockAgent& unlisted = *f.AgentList[1];
     f.AgentList.erase(f.AgentList.begin() + 1);  // as after walking into its pen
