@@ -37,7 +37,13 @@ GameSession::~GameSession() {
     _scene.reset();
 }
 
-void GameSession::frame() { _scene->frame(_options.frameTime); }
+void GameSession::frame() {
+    frame(_options.frameTime);
+}
+
+void GameSession::frame(float dt) {
+    _scene->frame(dt, _render);
+}
 
 bool GameSession::inState(const std::string& name) const {
     const auto* gm = _field.gameManager;

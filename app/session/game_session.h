@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "game/level/field.h"
 #include "platform/json_lines_analytics_sink.h"
@@ -35,7 +36,12 @@ public:
     Field& field() { return _field; }
     const SessionOptions& options() const { return _options; }
 
+    // One frame of the session's fixed frame time, or of `dt` (a front end's real frame time).
     void frame();
+    void frame(float dt);
+    // Called inside every frame after the scene is updated, before end-of-frame routines: the
+    // front end draws there. Empty (the default) draws nothing.
+    void setRender(std::function<void()> render) { _render = std::move(render); }
     bool inState(const std::string& name) const;
     // From the menu: taps start, plays with `beforeFrame` steering until the level is won or
     // lost (or `maxSeconds` pass), then leaves through the panel's control, as a player would.
@@ -52,4 +58,5 @@ private:
     std::unique_ptr<JsonLinesAnalyticsSink> _analytics;
     std::unique_ptr<Scene> _scene;
     Field _field;
+    std::function<void()> _render;
 };
