@@ -82,6 +82,9 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     painter.detach();
+    if (painter.framesDrawn() > 0)
+        std::printf("pictures: %lld frames drawn, %.1f ms each on average, %zu draw calls in the last\n",
+                    painter.framesDrawn(), painter.meanDrawMilliseconds(), painter.lastDrawCalls());
     session.quit();
     if (!pictures.screenshot.empty() && !picturesFailed) {
         if (painter.screenshotWritten()) {

@@ -1,5 +1,8 @@
 #include "app/desktop/desktop_front_end.h"
 
+#include <cstdio>
+#include <string>
+
 #include <SDL.h>
 
 #include "app/desktop/front_end_audio.h"
@@ -20,6 +23,7 @@ bool DesktopFrontEnd::run(std::string& error) {
     if (!renderer.init(error)) return false;
     PngScreenCapture capture;
     ScreenCapture::setCurrent(&capture);
+    _capture = &capture;
     Scene& scene = _session.scene();
     attachFrontEndAudio(scene);
     _session.setRender([&] {
@@ -53,6 +57,7 @@ bool DesktopFrontEnd::run(std::string& error) {
     scene.appQuit();
     _session.setRender({});
     ScreenCapture::setCurrent(nullptr);
+    _capture = nullptr;
     return true;
 }
 
@@ -140,6 +145,10 @@ void DesktopFrontEnd::handle(const SDL_Event& event, GlWindow& window) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (event.key.repeat) break;
+            if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12) {
+                saveScreenshot();
+                break;
+            }
             const Key key = keyFromName(SDL_GetKeyName(event.key.keysym.sym));
             if (key == Key::Unknown) break;
             if (event.type == SDL_KEYDOWN)
@@ -151,4 +160,12 @@ void DesktopFrontEnd::handle(const SDL_Event& event, GlWindow& window) {
         default:
             break;
     }
+}
+
+void DesktopFrontEnd::saveScreenshot() {
+    if (!_capture) return;
+    const std::string& dir = _session.options().dataDir;
+    const std::string path = (dir.empty() ? std::string(".") : dir) + "/screenshot-" + std::to_string(++_screenshots) + ".png";
+    if (_capture->capture(path, 1)) std::printf("screenshot: %s\n", path.c_str());
+    std::fflush(stdout);
 }

@@ -5,6 +5,7 @@
 
 class GameSession;
 class GlWindow;
+class ScreenCapture;
 union SDL_Event;
 
 // Plays the game in a window: mouse and touch drive the primary pointer, real frame times
@@ -23,7 +24,12 @@ private:
     void press(Vec2 at);
     void pause(bool paused);
 
+    // F12 saves what the window shows into the data folder.
+    void saveScreenshot();
+
     GameSession& _session;
+    ScreenCapture* _capture = nullptr;
+    int _screenshots = 0;
     bool _quit = false;
     bool _paused = false;
     bool _pointerHeld = false;

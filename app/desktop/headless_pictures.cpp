@@ -61,11 +61,11 @@ void HeadlessPictures::onFrame() {
     const int w = _options.width, h = _options.height;
     if (_capture->pending()) _capture->flush(*_renderer, scene, w, h);
     if (!shot && !everyN) return;
-    std::vector<uint8_t> pixels;
+    std::vector<uint8_t>& pixels = _pixels;
     const auto start = std::chrono::steady_clock::now();
     if (!_renderer->renderToImage(scene, w, h, pixels)) return;
-    _lastFrameMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    _drawMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    ++_drawn;
     if (shot && PngScreenCapture::writePng(_options.screenshot, w, h, pixels)) _screenshotWritten = true;
     if (everyN) {
         char name[32];
@@ -73,3 +73,5 @@ void HeadlessPictures::onFrame() {
         PngScreenCapture::writePng(_options.framesDir + "/" + name, w, h, pixels);
     }
 }
+
+size_t HeadlessPictures::lastDrawCalls() const { return _renderer ? _renderer->lastDrawCalls() : 0; }

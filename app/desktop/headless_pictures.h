@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class GameSession;
 class GlRenderer;
@@ -27,7 +29,10 @@ public:
     bool attach(GameSession& session, std::string& error);
     void detach();
     bool screenshotWritten() const { return _screenshotWritten; }
-    double lastFrameMilliseconds() const { return _lastFrameMs; }
+    // Frames drawn and the mean time one took to draw and read back (PNG encoding left out).
+    long long framesDrawn() const { return _drawn; }
+    double meanDrawMilliseconds() const { return _drawn ? _drawMs / static_cast<double>(_drawn) : 0.0; }
+    size_t lastDrawCalls() const;
 
 private:
     void onFrame();
@@ -40,5 +45,7 @@ private:
     long long _frame = 0;
     double _playStart = -1;
     bool _screenshotWritten = false;
-    double _lastFrameMs = 0;
+    std::vector<uint8_t> _pixels;
+    long long _drawn = 0;
+    double _drawMs = 0;
 };

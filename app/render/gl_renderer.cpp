@@ -66,7 +66,9 @@ void main() {
     vec3 ground = vec3(0.62, 0.58, 0.52);
     vec3 ambient = mix(ground, sky, n.y * 0.5 + 0.5);
     float sun = max(dot(n, uLight), 0.0);
-    vec3 lit = vColor.rgb * (ambient * 0.62 + vec3(1.0, 0.97, 0.9) * sun * 0.5);
+    vec3 base = vColor.rgb;
+    if (uLook == 4 && mod(floor(vWorld.z / 4.0), 2.0) < 0.5) base *= 1.08;
+    vec3 lit = base * (ambient * 0.62 + vec3(1.0, 0.97, 0.9) * sun * 0.5);
     if (uLook == 1) {
         vec3 toEye = normalize(uCamera - vWorld);
         float spec = pow(max(dot(reflect(-uLight, n), toEye), 0.0), 24.0);

@@ -6,8 +6,9 @@
 
 #include "platform/color.h"
 
-// How a batch is shaded: opaque lit, a lit see-through puff, or a soft ground shadow.
-enum class Look : int { Lit = 0, Metal, Translucent, Shadow, Count };
+// How a batch is shaded: opaque lit, shiny, a lit see-through puff, a soft ground shadow, or
+// the mown field.
+enum class Look : int { Lit = 0, Metal, Translucent, Shadow, Ground, Count };
 
 struct Instance {
     glm::mat4 model;

@@ -62,15 +62,8 @@ void ModelBuilder::addShape(InstanceBatcher& out, const std::string& shape, cons
 }
 
 void ModelBuilder::ground(InstanceBatcher& out, const glm::mat4& world, Vec3 e, const ColorRGBA& c) {
-    out.add(kCube, Look::Lit, part(world, Vec3(0, -e.y, 0), e), c);
-    // Mown stripes across the field read as depth from a high camera.
-    constexpr int kStripes = 12;
-    const float depth = e.z * 2 / kStripes;
-    for (int i = 0; i < kStripes; i += 2) {
-        const float z = -e.z + depth * (static_cast<float>(i) + 0.5f);
-        out.add(kCube, Look::Lit, part(world, Vec3(0, 0.002f, z), Vec3(e.x, 0.002f, depth * 0.5f)),
-                shade(c, 1.08f));
-    }
+    // The ground look mows stripes across the field, which read as depth from a high camera.
+    out.add(kCube, Look::Ground, part(world, Vec3(0, -e.y, 0), e), c);
 }
 
 void ModelBuilder::fence(InstanceBatcher& out, const glm::mat4& world, Vec3 e, const ColorRGBA& c) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/render/glyph_atlas.h"
+#include "platform/button.h"
 #include "platform/camera.h"
 #include "platform/canvas.h"
 #include "platform/rect_transform.h"
@@ -68,7 +69,15 @@ void UiCollector::visit(const Canvas& canvas, const SceneNode& node) {
     if (const auto* rect = node.getComponent<RectTransform>()) {
         std::array<Vec2, 4> corners;
         if (rect->screenCorners(canvas, corners)) {
-            if (const auto* i = node.getComponent<UiImage>(); i && i->isLive()) image(*i, corners);
+            if (const auto* i = node.getComponent<UiImage>(); i && i->isLive()) {
+                // Controls stand off the screen on a soft shadow.
+                if (node.getComponent<Button>() && i->color.a > 0.0f && i->sprite.empty()) {
+                    const Vec2 drop(0, -0.06f * glm::length(corners[1] - corners[0]));
+                    quad({corners[0] + drop, corners[1] + drop, corners[2] + drop, corners[3] + drop},
+                         ColorRGBA(0, 0, 0, 0.25f * i->color.a), 0, 0);
+                }
+                image(*i, corners);
+            }
             if (const auto* l = node.getComponent<TextLabel>(); l && l->isLive())
                 text(*l, corners, Vec2(rect->width(), rect->height()), l->fontSize);
         }
