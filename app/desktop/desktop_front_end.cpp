@@ -165,7 +165,8 @@ void DesktopFrontEnd::handle(const SDL_Event& event, GlWindow& window) {
 void DesktopFrontEnd::saveScreenshot() {
     if (!_capture) return;
     const std::string& dir = _session.options().dataDir;
-    const std::string path = (dir.empty() ? std::string(".") : dir) + "/screenshot-" + std::to_string(++_screenshots) + ".png";
+    const std::string path =
+        (dir.empty() ? std::string(".") : dir) + "/screenshot-" + std::to_string(++_screenshots) + ".png";
     if (_capture->capture(path, 1)) std::printf("screenshot: %s\n", path.c_str());
     std::fflush(stdout);
 }

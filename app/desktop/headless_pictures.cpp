@@ -74,4 +74,6 @@ void HeadlessPictures::onFrame() {
     }
 }
 
-size_t HeadlessPictures::lastDrawCalls() const { return _renderer ? _renderer->lastDrawCalls() : 0; }
+size_t HeadlessPictures::lastDrawCalls() const {
+    return _renderer ? _renderer->lastDrawCalls() : 0;
+}

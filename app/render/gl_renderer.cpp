@@ -1,7 +1,7 @@
 #include "app/render/gl_renderer.h"
 
+#include <algorithm>
 #include <cstddef>
-#include <cstring>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -184,6 +184,7 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &_uiVao);
     glDeleteBuffers(1, &_uiBuffer);
     glDeleteTextures(1, &_atlasTexture);
+    releaseTarget();
     glDeleteProgram(_litProgram);
     glDeleteProgram(_uiProgram);
 }
@@ -398,45 +399,55 @@ void GlRenderer::readPixels(int width, int height, std::vector<uint8_t>& rgba) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     // GL reads bottom row first; images are stored top row first.
-    std::vector<uint8_t> swap(row);
     for (int y = 0; y < height / 2; ++y) {
         uint8_t* a = rgba.data() + static_cast<size_t>(y) * row;
         uint8_t* b = rgba.data() + static_cast<size_t>(height - 1 - y) * row;
-        std::memcpy(swap.data(), a, row);
-        std::memcpy(a, b, row);
-        std::memcpy(b, swap.data(), row);
+        std::swap_ranges(a, a + row, b);
     }
+}
+
+bool GlRenderer::ensureTarget(int width, int height) {
+    if (_target.fbo && _target.width == width && _target.height == height) return true;
+    releaseTarget();
+    glGenFramebuffers(1, &_target.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, _target.fbo);
+    glGenRenderbuffers(1, &_target.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, _target.color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _target.color);
+    glGenRenderbuffers(1, &_target.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, _target.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _target.depth);
+    _target.width = width;
+    _target.height = height;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+    Log::error("Renderer: an offscreen target of " + std::to_string(width) + "x" + std::to_string(height) +
+               " pixels cannot be made");
+    releaseTarget();
+    return false;
+}
+
+void GlRenderer::releaseTarget() {
+    glDeleteRenderbuffers(1, &_target.color);
+    glDeleteRenderbuffers(1, &_target.depth);
+    glDeleteFramebuffers(1, &_target.fbo);
+    _target = Target{};
 }
 
 bool GlRenderer::renderToImage(Scene& scene, int width, int height, std::vector<uint8_t>& rgba) {
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    GLuint fbo = 0, color = 0, depth = 0;
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glGenRenderbuffers(1, &color);
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (complete) {
+    const bool ready = ensureTarget(width, height);
+    if (ready) {
+        glBindFramebuffer(GL_FRAMEBUFFER, _target.fbo);
         // An offscreen picture must not change what the game sees as its screen.
         Camera& camera = scene.service<VirtualCameraRig>().camera();
         const int screenWidth = camera.pixelWidth(), screenHeight = camera.pixelHeight();
         render(scene, width, height);
         readPixels(width, height, rgba);
         camera.setViewportSize(screenWidth, screenHeight);
-    } else {
-        Log::error("Renderer: an offscreen target of " + std::to_string(width) + "x" +
-                   std::to_string(height) + " pixels cannot be made");
     }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-    glDeleteRenderbuffers(1, &color);
-    glDeleteRenderbuffers(1, &depth);
-    glDeleteFramebuffers(1, &fbo);
-    return complete;
+    return ready;
 }

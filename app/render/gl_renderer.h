@@ -49,7 +49,15 @@ private:
         GLsizei indexCount = 0;
     };
 
+    struct Target {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int width = 0, height = 0;
+    };
+
     bool buildPrograms(std::string& error);
+    // The offscreen target, kept while pictures keep their size.
+    bool ensureTarget(int width, int height);
+    void releaseTarget();
     GpuMesh upload(const PrimitiveMesh& mesh);
     PrimitiveMesh fromMesh(const Mesh& mesh) const;
     void uploadCustomMeshes();
@@ -66,6 +74,7 @@ private:
     GLuint _uiVao = 0, _uiBuffer = 0;
     size_t _uiCapacity = 0;
     GLuint _atlasTexture = 0;
+    Target _target;
 
     GlyphAtlas _atlas;
     InstanceBatcher _batcher;
