@@ -180,7 +180,10 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &m.vertices);
         glDeleteBuffers(1, &m.indices);
     }
-    glDeleteBuffers(1, &_instanceBuffer);
+    for (const BatchGpu& b : _batchGpu) {
+        glDeleteVertexArrays(1, &b.vao);
+        glDeleteBuffers(1, &b.buffer);
+    }
     glDeleteVertexArrays(1, &_uiVao);
     glDeleteBuffers(1, &_uiBuffer);
     glDeleteTextures(1, &_atlasTexture);
@@ -206,7 +209,6 @@ bool GlRenderer::buildPrograms(std::string& error) {
 
 bool GlRenderer::init(std::string& error, const std::string& fontPath) {
     if (!buildPrograms(error)) return false;
-    glGenBuffers(1, &_instanceBuffer);
     for (size_t i = 0; i < PrimitiveMeshes::kCount; ++i)
         _meshes.push_back(upload(PrimitiveMeshes::build(static_cast<Primitive>(i))));
 
@@ -268,11 +270,6 @@ GlRenderer::GpuMesh GlRenderer::upload(const PrimitiveMesh& mesh) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);
     gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
-    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
-    for (GLuint i = 0; i < 5; ++i) {
-        glEnableVertexAttribArray(3 + i);
-        glVertexAttribDivisor(3 + i, 1);
-    }
     glBindVertexArray(0);
     return gpu;
 }
@@ -315,20 +312,42 @@ void GlRenderer::render(Scene& scene, int width, int height) {
     drawUi(width, height);
 }
 
+GlRenderer::BatchGpu& GlRenderer::batchGpu(size_t mesh, Look look) {
+    const size_t index = mesh * static_cast<size_t>(Look::Count) + static_cast<size_t>(look);
+    if (index >= _batchGpu.size()) _batchGpu.resize(index + 1);
+    BatchGpu& gpu = _batchGpu[index];
+    if (gpu.vao) return gpu;
+    // Each batch keeps its own vertex array and instance buffer with fixed attribute offsets:
+    // software drivers recompile their vertex fetch whenever those offsets change.
+    const GpuMesh& m = _meshes[mesh];
+    glGenVertexArrays(1, &gpu.vao);
+    glGenBuffers(1, &gpu.buffer);
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+    const auto vertexStride = static_cast<GLsizei>(sizeof(RenderVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, vertexStride, offset(offsetof(RenderVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, vertexStride, offset(offsetof(RenderVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, vertexStride, offset(offsetof(RenderVertex, color)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.buffer);
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    for (GLuint a = 0; a < 5; ++a) {
+        const size_t at = a < 4 ? sizeof(float) * 4 * a : offsetof(Instance, color);
+        glEnableVertexAttribArray(3 + a);
+        glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, stride, offset(at));
+        glVertexAttribDivisor(3 + a, 1);
+    }
+    glBindVertexArray(0);
+    return gpu;
+}
+
 void GlRenderer::drawBatches(const glm::mat4& viewProj, const Vec3& cameraPosition, float curve) {
     const auto& batches = _batcher.ordered();
-    _staging.clear();
-    for (const auto* b : batches) _staging.insert(_staging.end(), b->instances.begin(), b->instances.end());
-    _instances = _staging.size();
-    if (_staging.empty()) return;
-    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
-    const size_t bytes = _staging.size() * sizeof(Instance);
-    if (bytes > _instanceCapacity) {
-        _instanceCapacity = bytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceCapacity), nullptr, GL_DYNAMIC_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _staging.data());
-
+    _instances = _batcher.instanceCount();
+    if (batches.empty()) return;
     glUseProgram(_litProgram);
     glUniformMatrix4fv(_uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3f(_uCamera, cameraPosition.x, cameraPosition.y, cameraPosition.z);
@@ -340,8 +359,6 @@ void GlRenderer::drawBatches(const glm::mat4& viewProj, const Vec3& cameraPositi
     // The camera's view mirrors z, so windings flip: both faces are drawn.
     glDisable(GL_CULL_FACE);
 
-    size_t first = 0;
-    const auto stride = static_cast<GLsizei>(sizeof(Instance));
     for (const auto* b : batches) {
         const bool blended = b->look == Look::Shadow || b->look == Look::Translucent;
         if (blended) {
@@ -353,16 +370,18 @@ void GlRenderer::drawBatches(const glm::mat4& viewProj, const Vec3& cameraPositi
             glDepthMask(GL_TRUE);
         }
         glUniform1i(_uLook, static_cast<int>(b->look));
-        const GpuMesh& mesh = _meshes[b->mesh];
-        glBindVertexArray(mesh.vao);
-        const size_t base = first * sizeof(Instance);
-        for (GLuint i = 0; i < 4; ++i)
-            glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, stride, offset(base + sizeof(float) * 4 * i));
-        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, offset(base + offsetof(Instance, color)));
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+        BatchGpu& gpu = batchGpu(b->mesh, b->look);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.buffer);
+        const size_t bytes = b->instances.size() * sizeof(Instance);
+        if (bytes > gpu.capacity) {
+            gpu.capacity = bytes * 2;
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu.capacity), nullptr, GL_DYNAMIC_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), b->instances.data());
+        glBindVertexArray(gpu.vao);
+        glDrawElementsInstanced(GL_TRIANGLES, _meshes[b->mesh].indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(b->instances.size()));
         ++_drawCalls;
-        first += b->instances.size();
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);

@@ -69,8 +69,13 @@ private:
     GLint _uViewProj = -1, _uCamera = -1, _uCurve = -1, _uLook = -1, _uLight = -1;
     GLint _uScreen = -1, _uAtlas = -1;
     std::vector<GpuMesh> _meshes;
-    GLuint _instanceBuffer = 0;
-    size_t _instanceCapacity = 0;
+    struct BatchGpu {
+        GLuint vao = 0;
+        GLuint buffer = 0;
+        size_t capacity = 0;
+    };
+    BatchGpu& batchGpu(size_t mesh, Look look);
+    std::vector<BatchGpu> _batchGpu;  // indexed like the batcher's groups
     GLuint _uiVao = 0, _uiBuffer = 0;
     size_t _uiCapacity = 0;
     GLuint _atlasTexture = 0;
@@ -80,7 +85,6 @@ private:
     InstanceBatcher _batcher;
     SceneCollector _collector;
     UiCollector _ui{_atlas};
-    std::vector<Instance> _staging;
     size_t _drawCalls = 0;
     size_t _instances = 0;
 };
