@@ -1,12 +1,20 @@
-// The game's executable. `--headless` plays without a window: with `--bot` the herding bot
-// plays, otherwise nobody touches the screen and levels run out their timers.
+// The game's executable. Without `--headless` it opens the game's window and a person plays
+// with the mouse or a finger; where no display can be opened it says so and lets the bot play
+// level 1 headless instead, writing a screenshot. `--headless` plays without a window: with
+// `--bot` the herding bot plays, otherwise nobody touches the screen and levels run out their
+// timers; `--screenshot` and `--frames` draw pictures of that play offscreen.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "app/audio/front_end_audio.h"
 #include "app/bot/herding_bot.h"
+#include "app/desktop/desktop_front_end.h"
+#include "app/desktop/headless_pictures.h"
+#include "app/render/gl_window.h"
 #include "app/session/game_session.h"
 #include "platform/data_folder.h"
 
@@ -18,30 +26,79 @@ int main(int argc, char** argv) {
     uint64_t seed = 1;
     std::string dataDir;
     std::string assetDir = HERDING_ASSET_DIR;
+    HeadlessPictures::Options pictures;
     app.add_flag("--headless", headless, "play without a window");
     app.add_flag("--bot", bot, "let the herding bot play");
-    app.add_option("--levels", levels, "number of levels to play, from the saved level on")->check(CLI::Range(1, 10000));
+    app.add_option("--levels", levels, "number of levels to play, from the saved level on")
+        ->check(CLI::Range(1, 10000));
     app.add_option("--seed", seed, "seed of the game's random draws");
     app.add_option("--data-dir", dataDir, "folder for the save file, preferences and analytics");
     app.add_option("--asset-dir", assetDir, "folder of levels/, config/, meshes/ and sounds/");
+    app.add_option("--screenshot", pictures.screenshot,
+                   "headless: write a PNG of the first level's play to FILE");
+    app.add_option("--screenshot-at", pictures.screenshotAt, "seconds of play before the screenshot")
+        ->check(CLI::Range(0.0, 600.0));
+    app.add_option("--frames", pictures.framesDir, "headless: write a PNG of every N-th frame into DIR");
+    app.add_option("--frame-every", pictures.frameEvery, "N for --frames")->check(CLI::Range(1, 100000));
     CLI11_PARSE(app, argc, argv);
 
-    if (!headless) std::puts("herding: the window front end is not built yet; playing headless");
+    // Declared before the session, which plays through it.
+    std::unique_ptr<AudioDevice> audio;
+    if (!headless && GlWindow::displayAvailable()) audio = openFrontEndAudio();
     SessionOptions options;
+    options.audio = audio.get();
     options.assetDir = assetDir;
     options.dataDir = DataFolder::resolve(dataDir);
     options.seed = seed;
     GameSession session(options);
+
+    if (!headless) {
+        std::string error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        if (GlWindow::displayAvailable()) {
+            DesktopFrontEnd frontEnd(session);
+            if (frontEnd.run(error)) return 0;
+        }
+        std::printf("herding: no display can be opened (%s); the bot plays level 1 headless instead\n",
+                    error.c_str());
+        bot = true;
+        levels = 1;
+        if (pictures.screenshot.empty())
+            pictures.screenshot =
+                (options.dataDir.empty() ? std::string(".") : options.dataDir) + "/screenshot-level1.png";
+    }
+
+    HeadlessPictures painter(pictures);
+    bool picturesFailed = false;
+    if (!pictures.screenshot.empty() || !pictures.framesDir.empty()) {
+        std::string error;
+        if (!painter.attach(session, error)) {
+            std::printf("herding: cannot draw pictures headless: %s\n", error.c_str());
+            picturesFailed = true;
+        }
+    }
+
     HerdingBot herdingBot(session.scene());
     const std::function<void(GameSession&)> player = [&](GameSession&) {
         if (bot) herdingBot.step();
     };
     for (int i = 0; i < levels; ++i) {
         const LevelResult r = session.playLevel(player);
-        std::printf("level %d: %s in %.1f s, score %d, coins %d\n", r.level, r.won ? "won" : "lost", r.playSeconds,
-                    r.score, r.coins);
+        std::printf("level %d: %s in %.1f s, score %d, coins %d\n", r.level, r.won ? "won" : "lost",
+                    r.playSeconds, r.score, r.coins);
         std::fflush(stdout);
     }
+    painter.detach();
+    if (painter.framesDrawn() > 0)
+        std::printf("pictures: %lld frames drawn, %.1f ms each on average, %zu draw calls in the last\n",
+                    painter.framesDrawn(), painter.meanDrawMilliseconds(), painter.lastDrawCalls());
     session.quit();
-    return 0;
+    if (!pictures.screenshot.empty() && !picturesFailed) {
+        if (painter.screenshotWritten()) {
+            std::printf("screenshot: %s\n", pictures.screenshot.c_str());
+        } else {
+            std::printf("herding: no screenshot written: play ended before %.1f s\n", pictures.screenshotAt);
+            picturesFailed = true;
+        }
+    }
+    return picturesFailed ? 1 : 0;
 }

@@ -8,6 +8,7 @@
 #include "game/states/loadout_state.h"
 #include "game/states/win_state.h"
 #include "platform/analytics.h"
+#include "platform/audio_system.h"
 #include "platform/button.h"
 #include "platform/data_folder.h"
 #include "platform/preferences.h"
@@ -26,6 +27,8 @@ GameSession::GameSession(const SessionOptions& options) : _options(options) {
     _scene = std::make_unique<Scene>(config);
     if (_preferences) _scene->service<Preferences>().attach(*_preferences);
     if (_analytics) _scene->service<Analytics>().attach(*_analytics);
+    // Before start, so that what the menu plays at once is heard.
+    if (options.audio) _scene->service<AudioSystem>().attach(*options.audio);
     FieldOptions fieldOptions;
     fieldOptions.assetDir = options.assetDir;
     _field = FieldBuilder::build(*_scene, _assets, fieldOptions);
@@ -37,7 +40,13 @@ GameSession::~GameSession() {
     _scene.reset();
 }
 
-void GameSession::frame() { _scene->frame(_options.frameTime); }
+void GameSession::frame() {
+    frame(_options.frameTime);
+}
+
+void GameSession::frame(float dt) {
+    _scene->frame(dt, _render);
+}
 
 bool GameSession::inState(const std::string& name) const {
     const auto* gm = _field.gameManager;

@@ -3,17 +3,23 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "game/level/field.h"
 #include "platform/json_lines_analytics_sink.h"
 #include "platform/preference_store.h"
 #include "platform/scene.h"
 
+class AudioDevice;
+
 struct SessionOptions {
     std::string assetDir;
     std::string dataDir;
     uint64_t seed = 1;
     float frameTime = 1.0f / 60.0f;
+    // The sound output (a front end's); none keeps the scene's silent null device. It must
+    // outlive the session.
+    AudioDevice* audio = nullptr;
 };
 
 struct LevelResult {
@@ -35,7 +41,12 @@ public:
     Field& field() { return _field; }
     const SessionOptions& options() const { return _options; }
 
+    // One frame of the session's fixed frame time, or of `dt` (a front end's real frame time).
     void frame();
+    void frame(float dt);
+    // Called inside every frame after the scene is updated, before end-of-frame routines: the
+    // front end draws there. Empty (the default) draws nothing.
+    void setRender(std::function<void()> render) { _render = std::move(render); }
     bool inState(const std::string& name) const;
     // From the menu: taps start, plays with `beforeFrame` steering until the level is won or
     // lost (or `maxSeconds` pass), then leaves through the panel's control, as a player would.
@@ -52,4 +63,5 @@ private:
     std::unique_ptr<JsonLinesAnalyticsSink> _analytics;
     std::unique_ptr<Scene> _scene;
     Field _field;
+    std::function<void()> _render;
 };

@@ -1,0 +1,472 @@
+#include "app/render/gl_renderer.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "app/render/primitive_meshes.h"
+#include "platform/camera.h"
+#include "platform/log.h"
+#include "platform/mesh.h"
+#include "platform/scene.h"
+#include "platform/shader_globals.h"
+#include "platform/virtual_camera_rig.h"
+
+namespace {
+const char* kLitVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aColor;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform vec3 uCamera;
+uniform float uCurve;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vLocal;
+out vec3 vWorld;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    // The world bends away from the camera, more the farther a point lies.
+    vec2 away = world.xz - uCamera.xz;
+    world.y -= uCurve * dot(away, away);
+    vNormal = mat3(model) * aNormal;
+    vColor = vec4(aColor, 1.0) * iColor;
+    vLocal = aColor;
+    vWorld = world.xyz;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kLitFragment = R"(#version 300 es
+precision highp float;
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vLocal;
+in vec3 vWorld;
+uniform int uLook;
+uniform vec3 uLight;
+uniform vec3 uCamera;
+out vec4 outColor;
+void main() {
+    if (uLook == 3) {
+        float r = length(vLocal.xy);
+        float a = vColor.a * (1.0 - smoothstep(0.25, 1.0, r));
+        outColor = vec4(0.0, 0.0, 0.0, a);
+        return;
+    }
+    vec3 n = normalize(vNormal);
+    vec3 sky = vec3(1.0, 0.99, 0.96);
+    vec3 ground = vec3(0.62, 0.58, 0.52);
+    vec3 ambient = mix(ground, sky, n.y * 0.5 + 0.5);
+    float sun = max(dot(n, uLight), 0.0);
+    vec3 base = vColor.rgb;
+    if (uLook == 4 && mod(floor(vWorld.z / 4.0), 2.0) < 0.5) base *= 1.08;
+    vec3 lit = base * (ambient * 0.62 + vec3(1.0, 0.97, 0.9) * sun * 0.5);
+    if (uLook == 1) {
+        vec3 toEye = normalize(uCamera - vWorld);
+        float spec = pow(max(dot(reflect(-uLight, n), toEye), 0.0), 24.0);
+        lit += vec3(1.0, 0.95, 0.7) * spec * 0.6;
+    }
+    outColor = vec4(min(lit, vec3(1.0)), vColor.a);
+}
+)";
+
+const char* kUiVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aOutline;
+layout(location = 4) in vec4 aParams;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vOutline;
+out vec4 vParams;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vOutline = aOutline;
+    vParams = aParams;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vOutline;
+in vec4 vParams;
+uniform sampler2D uAtlas;
+uniform float uSpread;
+out vec4 outColor;
+void main() {
+    int mode = int(vParams.x + 0.5);
+    if (mode == 1) {
+        float d = (texture(uAtlas, vUv).r * 255.0 - 128.0) / (127.0 / uSpread);
+        float s = max(vParams.z, 0.05);
+        float face = smoothstep(-s, s, d);
+        float rim = smoothstep(-s, s, d + vParams.y);
+        vec4 c = mix(vec4(vOutline.rgb, vOutline.a * rim), vColor, face);
+        if (c.a <= 0.0) discard;
+        outColor = c;
+        return;
+    }
+    float a = 1.0;
+    if (mode == 2) a = 1.0 - smoothstep(1.0 - vParams.z, 1.0, length(vUv));
+    if (mode == 3) {
+        float r = length(vUv);
+        a = (1.0 - smoothstep(1.0 - vParams.z, 1.0, r)) * smoothstep(0.84 - vParams.z, 0.84, r);
+    }
+    outColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+GLuint compile(GLenum type, const char* source, std::string& error) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return shader;
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    error = std::string("shader does not compile: ") + log;
+    glDeleteShader(shader);
+    return 0;
+}
+
+GLuint link(const char* vertex, const char* fragment, std::string& error) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertex, error);
+    if (!vs) return 0;
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok) return program;
+    char log[1024] = {};
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    error = std::string("shader program does not link: ") + log;
+    glDeleteProgram(program);
+    return 0;
+}
+
+const void* offset(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
+}  // namespace
+
+GlRenderer::GlRenderer() = default;
+
+GlRenderer::~GlRenderer() {
+    for (const GpuMesh& m : _meshes) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vertices);
+        glDeleteBuffers(1, &m.indices);
+    }
+    for (const BatchGpu& b : _batchGpu) {
+        glDeleteVertexArrays(1, &b.vao);
+        glDeleteBuffers(1, &b.buffer);
+    }
+    glDeleteVertexArrays(1, &_uiVao);
+    glDeleteBuffers(1, &_uiBuffer);
+    glDeleteTextures(1, &_atlasTexture);
+    releaseTarget();
+    glDeleteProgram(_litProgram);
+    glDeleteProgram(_uiProgram);
+}
+
+bool GlRenderer::buildPrograms(std::string& error) {
+    _litProgram = link(kLitVertex, kLitFragment, error);
+    if (!_litProgram) return false;
+    _uiProgram = link(kUiVertex, kUiFragment, error);
+    if (!_uiProgram) return false;
+    _uViewProj = glGetUniformLocation(_litProgram, "uViewProj");
+    _uCamera = glGetUniformLocation(_litProgram, "uCamera");
+    _uCurve = glGetUniformLocation(_litProgram, "uCurve");
+    _uLook = glGetUniformLocation(_litProgram, "uLook");
+    _uLight = glGetUniformLocation(_litProgram, "uLight");
+    _uScreen = glGetUniformLocation(_uiProgram, "uScreen");
+    _uAtlas = glGetUniformLocation(_uiProgram, "uAtlas");
+    return true;
+}
+
+bool GlRenderer::init(std::string& error, const std::string& fontPath) {
+    if (!buildPrograms(error)) return false;
+    for (size_t i = 0; i < PrimitiveMeshes::kCount; ++i)
+        _meshes.push_back(upload(PrimitiveMeshes::build(static_cast<Primitive>(i))));
+
+    glGenVertexArrays(1, &_uiVao);
+    glGenBuffers(1, &_uiBuffer);
+    glBindVertexArray(_uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _uiBuffer);
+    const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(UiVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(UiVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(UiVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(UiVertex, outline)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(UiVertex, mode)));
+    glBindVertexArray(0);
+
+    std::string fontError;
+    if (!_atlas.load(fontPath, fontError)) Log::error("Renderer: " + fontError + "; text is not drawn");
+    glGenTextures(1, &_atlasTexture);
+    glBindTexture(GL_TEXTURE_2D, _atlasTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const std::vector<uint8_t> blank(static_cast<size_t>(GlyphAtlas::kWidth) * GlyphAtlas::kHeight, 0);
+    const auto& pixels = _atlas.loaded() ? _atlas.pixels() : blank;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GlyphAtlas::kWidth, GlyphAtlas::kHeight, 0, GL_RED,
+                 GL_UNSIGNED_BYTE, pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const GLenum status = glGetError();
+    if (status != GL_NO_ERROR) {
+        error = "GL error " + std::to_string(status) + " while setting up the renderer";
+        return false;
+    }
+    return true;
+}
+
+GlRenderer::GpuMesh GlRenderer::upload(const PrimitiveMesh& mesh) {
+    GpuMesh gpu;
+    glGenVertexArrays(1, &gpu.vao);
+    glGenBuffers(1, &gpu.vertices);
+    glGenBuffers(1, &gpu.indices);
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(RenderVertex)),
+                 mesh.vertices.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(RenderVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(RenderVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(RenderVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(RenderVertex, color)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    glBindVertexArray(0);
+    return gpu;
+}
+
+PrimitiveMesh GlRenderer::fromMesh(const Mesh& mesh) const {
+    PrimitiveMesh out;
+    for (size_t i = 0; i < mesh.positions.size(); ++i) {
+        RenderVertex v{mesh.positions[i], Vec3(0, 1, 0), Vec3(1, 1, 1)};
+        if (i < mesh.normals.size()) v.normal = mesh.normals[i];
+        if (i < mesh.colors.size()) v.color = Vec3(mesh.colors[i].r, mesh.colors[i].g, mesh.colors[i].b);
+        out.vertices.push_back(v);
+    }
+    for (uint32_t index : mesh.indices)
+        if (index < out.vertices.size()) out.indices.push_back(index);
+    return out;
+}
+
+void GlRenderer::uploadCustomMeshes() {
+    const auto& custom = _collector.customMeshes();
+    while (_meshes.size() < PrimitiveMeshes::kCount + custom.size())
+        _meshes.push_back(upload(fromMesh(*custom[_meshes.size() - PrimitiveMeshes::kCount])));
+}
+
+void GlRenderer::render(Scene& scene, int width, int height) {
+    Camera& camera = scene.service<VirtualCameraRig>().camera();
+    camera.setViewportSize(width, height);
+    _collector.collect(scene, _batcher);
+    uploadCustomMeshes();
+    float curve = 0;
+    if (auto* globals = scene.findService<ShaderGlobals>())
+        curve = globals->getFloat(globals->propertyId("_CurveStrength"));
+
+    glViewport(0, 0, width, height);
+    glClearColor(0.56f, 0.8f, 0.96f, 1.0f);
+    glClearDepthf(1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    _drawCalls = 0;
+    drawBatches(camera.viewProjectionMatrix(), camera.position(), curve);
+    _ui.collect(scene, camera);
+    drawUi(width, height);
+}
+
+GlRenderer::BatchGpu& GlRenderer::batchGpu(size_t mesh, Look look) {
+    const size_t index = mesh * static_cast<size_t>(Look::Count) + static_cast<size_t>(look);
+    if (index >= _batchGpu.size()) _batchGpu.resize(index + 1);
+    BatchGpu& gpu = _batchGpu[index];
+    if (gpu.vao) return gpu;
+    // Each batch keeps its own vertex array and instance buffer with fixed attribute offsets:
+    // software drivers recompile their vertex fetch whenever those offsets change.
+    const GpuMesh& m = _meshes[mesh];
+    glGenVertexArrays(1, &gpu.vao);
+    glGenBuffers(1, &gpu.buffer);
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+    const auto vertexStride = static_cast<GLsizei>(sizeof(RenderVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, vertexStride, offset(offsetof(RenderVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, vertexStride, offset(offsetof(RenderVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, vertexStride, offset(offsetof(RenderVertex, color)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.buffer);
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    for (GLuint a = 0; a < 5; ++a) {
+        const size_t at = a < 4 ? sizeof(float) * 4 * a : offsetof(Instance, color);
+        glEnableVertexAttribArray(3 + a);
+        glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, stride, offset(at));
+        glVertexAttribDivisor(3 + a, 1);
+    }
+    glBindVertexArray(0);
+    return gpu;
+}
+
+void GlRenderer::drawBatches(const glm::mat4& viewProj, const Vec3& cameraPosition, float curve) {
+    const auto& batches = _batcher.ordered();
+    _instances = _batcher.instanceCount();
+    if (batches.empty()) return;
+    glUseProgram(_litProgram);
+    glUniformMatrix4fv(_uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3f(_uCamera, cameraPosition.x, cameraPosition.y, cameraPosition.z);
+    glUniform1f(_uCurve, curve);
+    const Vec3 light = glm::normalize(Vec3(-0.35f, 1.0f, -0.45f));
+    glUniform3f(_uLight, light.x, light.y, light.z);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // The camera's view mirrors z, so windings flip: both faces are drawn.
+    glDisable(GL_CULL_FACE);
+
+    for (const auto* b : batches) {
+        const bool blended = b->look == Look::Shadow || b->look == Look::Translucent;
+        if (blended) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        } else {
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+        }
+        glUniform1i(_uLook, static_cast<int>(b->look));
+        BatchGpu& gpu = batchGpu(b->mesh, b->look);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.buffer);
+        const size_t bytes = b->instances.size() * sizeof(Instance);
+        if (bytes > gpu.capacity) {
+            gpu.capacity = bytes * 2;
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu.capacity), nullptr, GL_DYNAMIC_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), b->instances.data());
+        glBindVertexArray(gpu.vao);
+        glDrawElementsInstanced(GL_TRIANGLES, _meshes[b->mesh].indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(b->instances.size()));
+        ++_drawCalls;
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::drawUi(int width, int height) {
+    const auto& vertices = _ui.vertices();
+    if (vertices.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, _uiBuffer);
+    const size_t bytes = vertices.size() * sizeof(UiVertex);
+    if (bytes > _uiCapacity) {
+        _uiCapacity = bytes * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_uiCapacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+    glUseProgram(_uiProgram);
+    glUniform2f(_uScreen, static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(_uAtlas, 0);
+    glUniform1f(glGetUniformLocation(_uiProgram, "uSpread"), GlyphAtlas::kSpread);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _atlasTexture);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(_uiVao);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+    glBindVertexArray(0);
+    ++_drawCalls;
+}
+
+void GlRenderer::readPixels(int width, int height, std::vector<uint8_t>& rgba) {
+    const size_t row = static_cast<size_t>(width) * 4;
+    rgba.resize(row * static_cast<size_t>(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // GL reads bottom row first; images are stored top row first.
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* a = rgba.data() + static_cast<size_t>(y) * row;
+        uint8_t* b = rgba.data() + static_cast<size_t>(height - 1 - y) * row;
+        std::swap_ranges(a, a + row, b);
+    }
+}
+
+bool GlRenderer::ensureTarget(int width, int height) {
+    if (_target.fbo && _target.width == width && _target.height == height) return true;
+    releaseTarget();
+    glGenFramebuffers(1, &_target.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, _target.fbo);
+    glGenRenderbuffers(1, &_target.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, _target.color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _target.color);
+    glGenRenderbuffers(1, &_target.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, _target.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _target.depth);
+    _target.width = width;
+    _target.height = height;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+    Log::error("Renderer: an offscreen target of " + std::to_string(width) + "x" + std::to_string(height) +
+               " pixels cannot be made");
+    releaseTarget();
+    return false;
+}
+
+void GlRenderer::releaseTarget() {
+    glDeleteRenderbuffers(1, &_target.color);
+    glDeleteRenderbuffers(1, &_target.depth);
+    glDeleteFramebuffers(1, &_target.fbo);
+    _target = Target{};
+}
+
+bool GlRenderer::renderToImage(Scene& scene, int width, int height, std::vector<uint8_t>& rgba) {
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    const bool ready = ensureTarget(width, height);
+    if (ready) {
+        glBindFramebuffer(GL_FRAMEBUFFER, _target.fbo);
+        // An offscreen picture must not change what the game sees as its screen.
+        Camera& camera = scene.service<VirtualCameraRig>().camera();
+        const int screenWidth = camera.pixelWidth(), screenHeight = camera.pixelHeight();
+        render(scene, width, height);
+        readPixels(width, height, rgba);
+        camera.setViewportSize(screenWidth, screenHeight);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return ready;
+}

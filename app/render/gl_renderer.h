@@ -1,0 +1,90 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <GLES3/gl3.h>
+
+#include "app/render/glyph_atlas.h"
+#include "app/render/instance_batcher.h"
+#include "app/render/render_vertex.h"
+#include "app/render/scene_collector.h"
+#include "app/render/ui_collector.h"
+
+class Scene;
+struct Mesh;
+
+// Draws a scene with GL ES 3.0 (the WebGL2 subset): the field as instanced low-poly batches
+// under a hemisphere and a sun light, then the UI layer on top in one batch. Needs a current
+// context for its whole life.
+class GlRenderer {
+public:
+    static constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Compiles the shaders and uploads the shapes; false with a reason when the context cannot
+    // run them. A missing font is logged once and text is left out.
+    bool init(std::string& error, const std::string& fontPath = kDefaultFont);
+
+    // Draws into the bound framebuffer of `width` x `height` pixels; the scene's camera is told
+    // that size first, so the UI and the projection match what is drawn.
+    void render(Scene& scene, int width, int height);
+    // Draws into an offscreen target of that size and reads it back as RGBA rows, top row first.
+    bool renderToImage(Scene& scene, int width, int height, std::vector<uint8_t>& rgba);
+    // Reads the bound framebuffer back as RGBA rows, top row first.
+    static void readPixels(int width, int height, std::vector<uint8_t>& rgba);
+
+    size_t lastDrawCalls() const { return _drawCalls; }
+    size_t lastInstances() const { return _instances; }
+
+private:
+    struct GpuMesh {
+        GLuint vao = 0;
+        GLuint vertices = 0;
+        GLuint indices = 0;
+        GLsizei indexCount = 0;
+    };
+
+    struct Target {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int width = 0, height = 0;
+    };
+
+    bool buildPrograms(std::string& error);
+    // The offscreen target, kept while pictures keep their size.
+    bool ensureTarget(int width, int height);
+    void releaseTarget();
+    GpuMesh upload(const PrimitiveMesh& mesh);
+    PrimitiveMesh fromMesh(const Mesh& mesh) const;
+    void uploadCustomMeshes();
+    void drawBatches(const glm::mat4& viewProj, const Vec3& cameraPosition, float curve);
+    void drawUi(int width, int height);
+
+    GLuint _litProgram = 0;
+    GLuint _uiProgram = 0;
+    GLint _uViewProj = -1, _uCamera = -1, _uCurve = -1, _uLook = -1, _uLight = -1;
+    GLint _uScreen = -1, _uAtlas = -1;
+    std::vector<GpuMesh> _meshes;
+    struct BatchGpu {
+        GLuint vao = 0;
+        GLuint buffer = 0;
+        size_t capacity = 0;
+    };
+    BatchGpu& batchGpu(size_t mesh, Look look);
+    std::vector<BatchGpu> _batchGpu;  // indexed like the batcher's groups
+    GLuint _uiVao = 0, _uiBuffer = 0;
+    size_t _uiCapacity = 0;
+    GLuint _atlasTexture = 0;
+    Target _target;
+
+    GlyphAtlas _atlas;
+    InstanceBatcher _batcher;
+    SceneCollector _collector;
+    UiCollector _ui{_atlas};
+    size_t _drawCalls = 0;
+    size_t _instances = 0;
+};

@@ -1,0 +1,46 @@
+#include "app/render/instance_batcher.h"
+
+namespace {
+constexpr size_t kLooks = static_cast<size_t>(Look::Count);
+}
+
+void InstanceBatcher::clear() {
+    for (Batch& b : _batches) b.instances.clear();
+}
+
+InstanceBatcher::Batch& InstanceBatcher::batch(size_t mesh, Look look) {
+    const size_t index = mesh * kLooks + static_cast<size_t>(look);
+    if (index >= _batches.size()) {
+        const size_t old = _batches.size();
+        _batches.resize(index + 1);
+        for (size_t i = old; i < _batches.size(); ++i) {
+            _batches[i].mesh = i / kLooks;
+            _batches[i].look = static_cast<Look>(i % kLooks);
+        }
+    }
+    return _batches[index];
+}
+
+void InstanceBatcher::add(size_t mesh, Look look, const glm::mat4& model, const ColorRGBA& color) {
+    batch(mesh, look).instances.push_back(Instance{model, color});
+}
+
+const std::vector<InstanceBatcher::Batch*>& InstanceBatcher::ordered() {
+    _ordered.clear();
+    for (Look look : {Look::Ground, Look::Lit, Look::Metal, Look::Shadow, Look::Translucent})
+        for (Batch& b : _batches)
+            if (b.look == look && !b.instances.empty()) _ordered.push_back(&b);
+    return _ordered;
+}
+
+size_t InstanceBatcher::drawCallCount() const {
+    size_t n = 0;
+    for (const Batch& b : _batches) n += b.instances.empty() ? 0 : 1;
+    return n;
+}
+
+size_t InstanceBatcher::instanceCount() const {
+    size_t n = 0;
+    for (const Batch& b : _batches) n += b.instances.size();
+    return n;
+}

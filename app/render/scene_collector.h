@@ -1,0 +1,35 @@
+#pragma once
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+#include "app/render/instance_batcher.h"
+
+class Scene;
+class Renderer;
+class ParticleEffect;
+struct Mesh;
+
+// Turns what a scene shows into instance batches, with no GL involved: every live mesh and
+// skinned-mesh renderer becomes its low-poly model, posed from its animator, and every active
+// particle effect a burst of puffs.
+class SceneCollector {
+public:
+    void collect(Scene& scene, InstanceBatcher& out);
+
+    // Meshes given as data (renderers holding a Mesh); batch mesh index kFirstCustomMesh + i.
+    const std::vector<const Mesh*>& customMeshes() const { return _customMeshes; }
+    static size_t firstCustomMesh();
+
+private:
+    void addRenderer(const Renderer& renderer, float time, InstanceBatcher& out);
+    void addEffect(const ParticleEffect& effect, double time, InstanceBatcher& out);
+    size_t customMeshIndex(const Mesh* mesh);
+
+    std::vector<Renderer*> _renderers;
+    std::vector<ParticleEffect*> _effects;
+    std::vector<const Mesh*> _customMeshes;
+    // When each effect was first seen active; forgotten once it stops showing.
+    std::unordered_map<const ParticleEffect*, double> _effectStart;
+    std::vector<const ParticleEffect*> _stale;
+};

@@ -1,0 +1,214 @@
+#include "app/render/ui_collector.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/render/glyph_atlas.h"
+#include "platform/button.h"
+#include "platform/camera.h"
+#include "platform/canvas.h"
+#include "platform/rect_transform.h"
+#include "platform/scene.h"
+#include "platform/text_label.h"
+#include "platform/ui_image.h"
+
+namespace {
+// Labels authored without an outline still get a thin dark rim: white text on a bright field
+// would not read otherwise.
+constexpr float kMinimumOutline = 0.07f;
+// World labels are sized in world units; one left at the canvas default would cover the field.
+constexpr float kLargestWorldLabel = 1.6f;
+
+int modeRank(const Canvas& canvas) {
+    return canvas.conversionCamera() ? 0 : 1;
+}
+
+Vec2 along(const std::array<Vec2, 4>& c, float s, float t) {
+    // s across (left to right), t up (bottom to top), both 0..1
+    return c[0] + (c[3] - c[0]) * s + (c[1] - c[0]) * t;
+}
+
+ColorRGBA times(const ColorRGBA& a, const ColorRGBA& b) {
+    return ColorRGBA(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a);
+}
+}  // namespace
+
+std::array<Vec2, 4> UiCollector::filledCorners(const std::array<Vec2, 4>& c, float fill) {
+    const float f = std::clamp(fill, 0.0f, 1.0f);
+    return {c[0], c[1], c[1] + (c[2] - c[1]) * f, c[0] + (c[3] - c[0]) * f};
+}
+
+void UiCollector::collect(Scene& scene, const Camera& camera) {
+    _vertices.clear();
+    _canvases.clear();
+    scene.findObjectsOfType(_canvases);
+    std::stable_sort(_canvases.begin(), _canvases.end(), [](const Canvas* a, const Canvas* b) {
+        if (modeRank(*a) != modeRank(*b)) return modeRank(*a) < modeRank(*b);
+        return a->sortingOrder < b->sortingOrder;
+    });
+
+    // The world layer lies under every canvas.
+    _images.clear();
+    scene.findObjectsOfType(_images);
+    for (const UiImage* i : _images)
+        if (i->isLive() && !Canvas::of(i->node())) worldImage(*i, camera);
+    _labels.clear();
+    scene.findObjectsOfType(_labels);
+    for (const TextLabel* l : _labels)
+        if (l->isLive() && !Canvas::of(l->node())) worldLabel(*l, camera);
+
+    for (const Canvas* canvas : _canvases) {
+        if (!canvas->isLive()) continue;
+        if (canvas->node().parent() && Canvas::of(*canvas->node().parent())) continue;
+        visit(*canvas, canvas->node());
+    }
+}
+
+void UiCollector::visit(const Canvas& canvas, const SceneNode& node) {
+    if (!node.activeInHierarchy()) return;
+    if (const auto* rect = node.getComponent<RectTransform>()) {
+        std::array<Vec2, 4> corners;
+        if (rect->screenCorners(canvas, corners)) {
+            if (const auto* i = node.getComponent<UiImage>(); i && i->isLive()) {
+                // Controls stand off the screen on a soft shadow.
+                if (node.getComponent<Button>() && i->color.a > 0.0f && i->sprite.empty()) {
+                    const Vec2 drop(0, -0.06f * glm::length(corners[1] - corners[0]));
+                    quad({corners[0] + drop, corners[1] + drop, corners[2] + drop, corners[3] + drop},
+                         ColorRGBA(0, 0, 0, 0.25f * i->color.a), 0, 0);
+                }
+                image(*i, corners);
+            }
+            if (const auto* l = node.getComponent<TextLabel>(); l && l->isLive())
+                text(*l, corners, Vec2(rect->width(), rect->height()), l->fontSize);
+        }
+    }
+    for (const SceneNode* child : node.children()) visit(canvas, *child);
+}
+
+void UiCollector::image(const UiImage& img, const std::array<Vec2, 4>& corners) {
+    const ColorRGBA& c = img.color;
+    if (c.a <= 0.0f) return;
+    const std::string& sprite = img.sprite;
+    if (sprite == "coin") {
+        quad(corners, times(c, ColorRGBA(0.85f, 0.55f, 0.05f, 1)), 2, 0.08f);
+        quad({along(corners, 0.12f, 0.12f), along(corners, 0.12f, 0.88f), along(corners, 0.88f, 0.88f),
+              along(corners, 0.88f, 0.12f)},
+             times(c, ColorRGBA(1, 0.84f, 0.15f, 1)), 2, 0.08f);
+        return;
+    }
+    if (sprite == "joystick_base") {
+        quad(corners, times(c, ColorRGBA(0, 0, 0, 0.18f)), 2, 0.03f);
+        quad(corners, times(c, ColorRGBA(1, 1, 1, 0.7f)), 3, 0.03f);
+        return;
+    }
+    if (sprite == "joystick_knob") {
+        quad(corners, times(c, ColorRGBA(1, 1, 1, 0.9f)), 2, 0.06f);
+        return;
+    }
+    if (sprite == "sound_off") {
+        // A red bar across the sound control.
+        quad({along(corners, 0.1f, 0.42f), along(corners, 0.1f, 0.58f), along(corners, 0.9f, 0.58f),
+              along(corners, 0.9f, 0.42f)},
+             times(c, ColorRGBA(0.9f, 0.15f, 0.15f, 1)), 0, 0);
+        return;
+    }
+    if (sprite == "bar_fill") {
+        quad(corners, ColorRGBA(0, 0, 0, 0.35f * c.a), 0, 0);
+        quad(filledCorners(corners, img.fillAmount()), times(c, ColorRGBA(1, 0.8f, 0.15f, 1)), 0, 0);
+        return;
+    }
+    quad(filledCorners(corners, img.fillAmount()), c, 0, 0);
+}
+
+void UiCollector::text(const TextLabel& label, const std::array<Vec2, 4>& corners, Vec2 rectSize,
+                       float fontSize) {
+    if (!_atlas.loaded() || label.text().empty() || rectSize.x <= 0 || rectSize.y <= 0) return;
+    const ColorRGBA face = label.faceColorRGBA();
+    if (face.a <= 0.0f) return;
+    // Canvas units to baked pixels, and where the block sits in the rectangle (0..1 each way).
+    const float toBaked = GlyphAtlas::kBakedSize / std::max(fontSize, 1e-3f);
+    const Vec2 box = rectSize * toBaked;
+    int lines = 1;
+    for (char ch : label.text()) lines += ch == '\n' ? 1 : 0;
+    const float blockHeight = _atlas.lineHeight() * static_cast<float>(lines);
+    const auto a = static_cast<int>(label.alignment);
+    const float alignX = static_cast<float>(a % 3) * 0.5f;
+    const float alignY = 1.0f - static_cast<float>(a / 3) * 0.5f;
+    const float pixelsPerBaked = glm::length(corners[3] - corners[0]) / box.x;
+    if (!(pixelsPerBaked > 0.0f)) return;
+    const float outline = std::max(label.outlineWidth, kMinimumOutline) * GlyphAtlas::kBakedSize;
+    const float smoothing = 0.7f / pixelsPerBaked;
+    const ColorRGBA rim = label.outlineColorRGBA();
+
+    float top = (box.y - blockHeight) * alignY + blockHeight;  // from the bottom of the box
+    size_t start = 0;
+    const std::string& s = label.text();
+    while (start <= s.size()) {
+        const size_t end = std::min(s.find('\n', start), s.size());
+        const std::string_view line(s.data() + start, end - start);
+        float width = 0;
+        for (char ch : line) width += _atlas.glyph(ch).advance;
+        float pen = (box.x - width) * alignX;
+        const float baseline = top - _atlas.ascent() - (_atlas.lineHeight() - _atlas.ascent()) * 0.3f;
+        for (char ch : line) {
+            const GlyphAtlas::Glyph& g = _atlas.glyph(ch);
+            if (g.u1 > g.u0) {
+                const float x0 = (pen + g.x0) / box.x, x1 = (pen + g.x1) / box.x;
+                const float y0 = (baseline + g.y0) / box.y, y1 = (baseline + g.y1) / box.y;
+                glyphQuad({along(corners, x0, y0), along(corners, x0, y1), along(corners, x1, y1),
+                           along(corners, x1, y0)},
+                          Vec2(g.u0, g.v1), Vec2(g.u1, g.v0), face, rim, outline, smoothing);
+            }
+            pen += g.advance;
+        }
+        top -= _atlas.lineHeight();
+        start = end + 1;
+    }
+}
+
+void UiCollector::worldLabel(const TextLabel& label, const Camera& camera) {
+    if (label.text().empty()) return;
+    const Vec3 at = label.node().worldPosition();
+    const Vec3 centre = camera.worldToScreenPoint(at);
+    if (!(centre.z > camera.nearClip())) return;
+    const Vec3 above =
+        camera.worldToScreenPoint(at + camera.up() * std::min(label.fontSize, kLargestWorldLabel));
+    const float pixels = std::abs(above.y - centre.y);
+    if (pixels < 2.0f) return;
+    const float width = (_atlas.measure(label.text()) / GlyphAtlas::kBakedSize + 0.5f) * pixels;
+    const float height = pixels * 1.5f;
+    const Vec2 c(centre);
+    const std::array<Vec2, 4> corners = {c + Vec2(-width, -height) * 0.5f, c + Vec2(-width, height) * 0.5f,
+                                         c + Vec2(width, height) * 0.5f, c + Vec2(width, -height) * 0.5f};
+    // Pixels stand in for canvas units here: the label's size is the projected font size.
+    text(label, corners, Vec2(width, height), pixels);
+}
+
+void UiCollector::worldImage(const UiImage& img, const Camera& camera) {
+    // A sign over a pen: a bar of the pen's progress, two world units wide.
+    const Vec3 at = img.node().worldPosition();
+    const Vec3 left = camera.worldToScreenPoint(at - Vec3(1, 0, 0));
+    const Vec3 right = camera.worldToScreenPoint(at + Vec3(1, 0, 0));
+    if (!(left.z > camera.nearClip()) || !(right.z > camera.nearClip())) return;
+    const float half = std::abs(right.x - left.x) * 0.09f;
+    const Vec2 l(left), r(right);
+    const std::array<Vec2, 4> corners = {l - Vec2(0, half), l + Vec2(0, half), r + Vec2(0, half),
+                                         r - Vec2(0, half)};
+    quad(corners, ColorRGBA(0, 0, 0, 0.4f), 0, 0);
+    quad(filledCorners(corners, img.fillAmount()), times(img.color, ColorRGBA(1, 1, 1, 0.95f)), 0, 0);
+}
+
+void UiCollector::quad(const std::array<Vec2, 4>& c, const ColorRGBA& color, float mode, float smoothing) {
+    static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
+    static const Vec2 kUv[4] = {Vec2(-1, -1), Vec2(-1, 1), Vec2(1, 1), Vec2(1, -1)};
+    for (int i : kOrder) _vertices.push_back(UiVertex{c[i], kUv[i], color, color, mode, 0, smoothing, 0});
+}
+
+void UiCollector::glyphQuad(const std::array<Vec2, 4>& c, Vec2 uv0, Vec2 uv1, const ColorRGBA& face,
+                            const ColorRGBA& outline, float outlineWidth, float smoothing) {
+    static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
+    const Vec2 uv[4] = {Vec2(uv0.x, uv0.y), Vec2(uv0.x, uv1.y), Vec2(uv1.x, uv1.y), Vec2(uv1.x, uv0.y)};
+    ColorRGBA rim = outline;
+    rim.a *= face.a;
+    for (int i : kOrder) _vertices.push_back(UiVertex{c[i], uv[i], face, rim, 1, outlineWidth, smoothing, 0});
+}

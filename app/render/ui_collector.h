@@ -1,0 +1,60 @@
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/color.h"
+#include "platform/math_types.h"
+
+class Camera;
+class Canvas;
+class GlyphAtlas;
+class RectTransform;
+class Scene;
+class SceneNode;
+class TextLabel;
+class UiImage;
+
+// A vertex of the 2D layer, in pixels from the bottom-left. `mode` picks what the fragment
+// shader does: 0 a flat fill, 1 distance-field text, 2 a disc, 3 a ring.
+struct UiVertex {
+    Vec2 position;
+    Vec2 uv;
+    ColorRGBA color;
+    ColorRGBA outline;
+    float mode = 0;
+    float outlineWidth = 0;  // text: baked pixels of outline
+    float smoothing = 0;     // text: baked pixels per screen pixel; shapes: share of the radius
+    float pad = 0;
+};
+
+// Lays the UI model out in screen pixels as triangles: every live canvas from the bottom one
+// up (as the hit test orders them), its tree depth first, images then their labels; then the
+// labels and images that float in the world (pen counts, popups) projected through the camera.
+class UiCollector {
+public:
+    explicit UiCollector(const GlyphAtlas& atlas) : _atlas(atlas) {}
+
+    void collect(Scene& scene, const Camera& camera);
+    const std::vector<UiVertex>& vertices() const { return _vertices; }
+
+    // The screen corners of a rectangle, bottom-left, top-left, top-right, bottom-right, with
+    // a fill amount taken off the right-hand side.
+    static std::array<Vec2, 4> filledCorners(const std::array<Vec2, 4>& corners, float fill);
+
+private:
+    void visit(const Canvas& canvas, const SceneNode& node);
+    void image(const UiImage& image, const std::array<Vec2, 4>& corners);
+    void text(const TextLabel& label, const std::array<Vec2, 4>& corners, Vec2 rectSize, float fontSize);
+    void worldLabel(const TextLabel& label, const Camera& camera);
+    void worldImage(const UiImage& image, const Camera& camera);
+    void quad(const std::array<Vec2, 4>& corners, const ColorRGBA& color, float mode, float smoothing);
+    void glyphQuad(const std::array<Vec2, 4>& corners, Vec2 uv0, Vec2 uv1, const ColorRGBA& face,
+                   const ColorRGBA& outline, float outlineWidth, float smoothing);
+
+    const GlyphAtlas& _atlas;
+    std::vector<UiVertex> _vertices;
+    std::vector<Canvas*> _canvases;
+    std::vector<TextLabel*> _labels;
+    std::vector<UiImage*> _images;
+};

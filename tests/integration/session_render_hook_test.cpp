@@ -1,0 +1,27 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/session/game_session.h"
+#include "platform/scene.h"
+#include "support/temp_folder.h"
+
+// A front end draws inside each frame, after the update and with the frame's clock, whatever
+// frame time it steps with.
+TEST(SessionRenderHookTest, DrawsOncePerFrameWithTheFrameTimeGiven) {
+    TempFolder folder;
+    SessionOptions options;
+    options.assetDir = HERDING_ASSET_DIR;
+    options.dataDir = folder.path();
+    GameSession session(options);
+    std::vector<double> drawnAt;
+    session.setRender([&] { drawnAt.push_back(session.scene().clock().time); });
+    session.frame(0.05f);
+    session.frame();
+    session.setRender({});
+    session.frame();
+    ASSERT_EQ(drawnAt.size(), 2u);
+    EXPECT_NEAR(drawnAt[0], 0.05, 1e-6);
+    EXPECT_NEAR(drawnAt[1] - drawnAt[0], options.frameTime, 1e-6);
+    EXPECT_NEAR(session.scene().clock().time - drawnAt[1], options.frameTime, 1e-6);
+}

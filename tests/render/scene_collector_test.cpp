@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/render/instance_batcher.h"
+#include "app/render/scene_collector.h"
+#include "platform/animator.h"
+#include "platform/material.h"
+#include "platform/particle_effect.h"
+#include "platform/renderer.h"
+#include "platform/scene.h"
+
+namespace {
+struct Counts {
+    size_t drawCalls;
+    size_t instances;
+};
+
+// A field with `sheep` animals in two colours, some running, plus fences and a puff.
+Counts collectField(int sheep) {
+    Scene scene;
+    const Material wool[2] = {{"Pink", ColorRGBA(1, 0.5f, 0.7f, 1), "sheep"},
+                              {"Blue", ColorRGBA(0.3f, 0.5f, 1, 1), "sheep"}};
+    const Material fence{"Fence", ColorRGBA(0.9f, 0.8f, 0.7f, 1), "lit"};
+    for (int i = 0; i < 20; ++i) {
+        auto& r = scene.createNode("Post").addComponent<MeshRenderer>();
+        r.shape = "fence";
+        r.setSharedMaterial(&fence);
+    }
+    for (int i = 0; i < sheep; ++i) {
+        SceneNode& n = scene.createNode("Sheep");
+        n.setLocalPosition(Vec3(static_cast<float>(i % 20), 0, static_cast<float>(i / 20)));
+        auto& r = n.addComponent<SkinnedMeshRenderer>();
+        r.shape = "sheep";
+        r.setSharedMaterial(&wool[i % 2]);
+        if (i % 3 == 0) n.addComponent<Animator>().setBool("Run", true);
+    }
+    scene.createNode("Puff").addComponent<ParticleEffect>();
+    scene.start();
+    SceneCollector collector;
+    InstanceBatcher batcher;
+    collector.collect(scene, batcher);
+    return {batcher.drawCallCount(), batcher.instanceCount()};
+}
+}  // namespace
+
+TEST(SceneCollectorTest, DrawCallsDoNotGrowWithTheFlock) {
+    const Counts few = collectField(3);
+    const Counts many = collectField(600);
+    EXPECT_EQ(few.drawCalls, many.drawCalls);
+    EXPECT_GT(many.instances, few.instances + 600);
+    EXPECT_LE(many.drawCalls, 8u);
+}
+
+TEST(SceneCollectorTest, HiddenAndDisabledRenderersAreLeftOut) {
+    Scene scene;
+    const Material m{"M", ColorRGBA(1, 1, 1, 1), "lit"};
+    auto& shown = scene.createNode("Shown").addComponent<MeshRenderer>();
+    auto& hidden = scene.createNode("Hidden").addComponent<MeshRenderer>();
+    auto& disabled = scene.createNode("Disabled").addComponent<MeshRenderer>();
+    for (MeshRenderer* r : {&shown, &hidden, &disabled}) {
+        r->shape = "pen_floor";
+        r->setSharedMaterial(&m);
+    }
+    hidden.node().setActive(false);
+    disabled.setEnabled(false);
+    scene.start();
+    SceneCollector collector;
+    InstanceBatcher batcher;
+    collector.collect(scene, batcher);
+    // The meadow around the field is always there; the one live floor joins it.
+    EXPECT_EQ(batcher.instanceCount(), 2u);
+}
+
+TEST(InstanceBatcherTest, DrawsOpaqueThenShadowsThenSeeThroughAndKeepsStorage) {
+    InstanceBatcher batcher;
+    const glm::mat4 m(1.0f);
+    batcher.add(2, Look::Translucent, m, ColorRGBA());
+    batcher.add(0, Look::Shadow, m, ColorRGBA());
+    batcher.add(1, Look::Lit, m, ColorRGBA());
+    batcher.add(1, Look::Lit, m, ColorRGBA());
+    std::vector<Look> order;
+    for (const auto* b : batcher.ordered()) order.push_back(b->look);
+    EXPECT_EQ(order, (std::vector<Look>{Look::Lit, Look::Shadow, Look::Translucent}));
+    EXPECT_EQ(batcher.drawCallCount(), 3u);
+    batcher.clear();
+    EXPECT_EQ(batcher.drawCallCount(), 0u);
+    EXPECT_TRUE(batcher.ordered().empty());
+}

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+
+#include "app/render/glyph_atlas.h"
+#include "app/render/ui_collector.h"
+#include "platform/canvas.h"
+#include "platform/log.h"
+#include "platform/rect_transform.h"
+#include "platform/scene.h"
+#include "platform/ui_image.h"
+#include "platform/virtual_camera_rig.h"
+
+namespace {
+struct Box {
+    float left, bottom, right, top;
+};
+
+Box boundsOf(const std::vector<UiVertex>& v, size_t first, size_t count) {
+    Box b{1e9f, 1e9f, -1e9f, -1e9f};
+    for (size_t i = first; i < first + count; ++i) {
+        b.left = std::min(b.left, v[i].position.x);
+        b.right = std::max(b.right, v[i].position.x);
+        b.bottom = std::min(b.bottom, v[i].position.y);
+        b.top = std::max(b.top, v[i].position.y);
+    }
+    return b;
+}
+
+// A 540 x 960 screen under the 1080 x 1920 reference canvas: half a pixel per canvas unit.
+class UiCollectorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scene.service<VirtualCameraRig>().camera().setViewportSize(540, 960);
+        canvas = &scene.createNode("Canvas");
+        canvas->addComponent<RectTransform>();
+        canvas->addComponent<Canvas>();
+        scene.start();
+    }
+
+    UiImage& image(Vec2 anchor, Vec2 size, Vec2 position) {
+        SceneNode& n = scene.createNode("Image", canvas);
+        auto& r = n.addComponent<RectTransform>();
+        r.anchorMin = r.anchorMax = anchor;
+        r.sizeDelta = size;
+        r.setAnchoredPosition(position);
+        return n.addComponent<UiImage>();
+    }
+
+    Scene scene;
+    SceneNode* canvas = nullptr;
+    GlyphAtlas atlas;  // no font: text draws as nothing
+};
+}  // namespace
+
+TEST_F(UiCollectorTest, AnchoredRectangleLandsOnTheScaledScreen) {
+    struct Case {
+        Vec2 anchor, size, position;
+        Box expected;
+    };
+    const Case cases[] = {
+        // top-right corner icon, as the coin counter is laid out
+        {Vec2(1, 1), Vec2(90, 90), Vec2(-300, -90), {367.5f, 892.5f, 412.5f, 937.5f}},
+        // centred panel
+        {Vec2(0.5f, 0.5f), Vec2(200, 100), Vec2(0, 0), {220, 455, 320, 505}},
+        // bottom-left
+        {Vec2(0, 0), Vec2(100, 100), Vec2(50, 50), {0, 0, 50, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected.left);
+        UiImage& img = image(c.anchor, c.size, c.position);
+        UiCollector ui(atlas);
+        ui.collect(scene, scene.service<VirtualCameraRig>().camera());
+        ASSERT_EQ(ui.vertices().size(), 6u);
+        const Box b = boundsOf(ui.vertices(), 0, 6);
+        EXPECT_NEAR(b.left, c.expected.left, 0.01f);
+        EXPECT_NEAR(b.bottom, c.expected.bottom, 0.01f);
+        EXPECT_NEAR(b.right, c.expected.right, 0.01f);
+        EXPECT_NEAR(b.top, c.expected.top, 0.01f);
+        scene.destroy(img.node());
+        scene.flushDestroyed();
+    }
+}
+
+TEST_F(UiCollectorTest, HiddenAndClearImagesDrawNothing) {
+    image(Vec2(0.5f, 0.5f), Vec2(10, 10), Vec2(0, 0)).node().setActive(false);
+    image(Vec2(0.5f, 0.5f), Vec2(10, 10), Vec2(0, 0)).color = ColorRGBA(1, 1, 1, 0);
+    UiCollector ui(atlas);
+    ui.collect(scene, scene.service<VirtualCameraRig>().camera());
+    EXPECT_TRUE(ui.vertices().empty());
+}
+
+TEST(UiCollectorFillTest, FillTakesTheRightHandSideOff) {
+    const std::array<Vec2, 4> corners = {Vec2(10, 0), Vec2(10, 20), Vec2(110, 20), Vec2(110, 0)};
+    const std::pair<float, float> cases[] = {{0.0f, 10}, {0.25f, 35}, {1.0f, 110}, {-1.0f, 10}, {3.0f, 110}};
+    for (const auto& [fill, right] : cases) {
+        const auto c = UiCollector::filledCorners(corners, fill);
+        EXPECT_FLOAT_EQ(c[0].x, 10) << fill;
+        EXPECT_FLOAT_EQ(c[2].x, right) << fill;
+        EXPECT_FLOAT_EQ(c[3].x, right) << fill;
+        EXPECT_FLOAT_EQ(c[2].y, 20) << fill;
+    }
+}
+
+TEST(GlyphAtlasTest, MissingOrDamagedFontNamesTheFile) {
+    GlyphAtlas atlas;
+    std::string error;
+    EXPECT_FALSE(atlas.load("/nonexistent/font.ttf", error));
+    EXPECT_NE(error.find("/nonexistent/font.ttf"), std::string::npos);
+    EXPECT_FALSE(atlas.loaded());
+    EXPECT_FALSE(atlas.load(HERDING_TEST_DATA_DIR "/render/not_a_font.ttf", error));
+    EXPECT_NE(error.find("not_a_font.ttf"), std::string::npos);
+    EXPECT_FALSE(atlas.loaded());
+}
+
+TEST(GlyphAtlasTest, BakesPrintableCharacters) {
+    GlyphAtlas atlas;
+    std::string error;
+    ASSERT_TRUE(atlas.load("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", error)) << error;
+    EXPECT_GT(atlas.glyph('W').advance, atlas.glyph('i').advance);
+    EXPECT_GT(atlas.glyph('A').u1, atlas.glyph('A').u0);
+    EXPECT_FLOAT_EQ(atlas.measure("ab\nabc"), atlas.measure("abc"));
+    // Characters outside the atlas draw as a question mark, not as nothing.
+    EXPECT_FLOAT_EQ(atlas.glyph('\x01').advance, atlas.glyph('?').advance);
+}
