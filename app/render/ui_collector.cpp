@@ -105,6 +105,24 @@ void UiCollector::image(const UiImage& img, const std::array<Vec2, 4>& corners) 
         quad(corners, times(c, ColorRGBA(1, 1, 1, 0.9f)), 2, 0.06f);
         return;
     }
+    if (sprite == "sound") {
+        // A speaker with two waves on a round control.
+        quad(corners, times(c, ColorRGBA(0.2f, 0.45f, 0.85f, 1)), 2, 0.06f);
+        const ColorRGBA white = times(c, ColorRGBA(1, 1, 1, 1));
+        quad({along(corners, 0.24f, 0.4f), along(corners, 0.24f, 0.6f), along(corners, 0.4f, 0.6f),
+              along(corners, 0.4f, 0.4f)},
+             white, 0, 0);
+        quad({along(corners, 0.4f, 0.4f), along(corners, 0.4f, 0.6f), along(corners, 0.58f, 0.78f),
+              along(corners, 0.58f, 0.22f)},
+             white, 0, 0);
+        for (const float x : {0.65f, 0.75f}) {
+            const float h = x < 0.7f ? 0.12f : 0.2f;
+            quad({along(corners, x, 0.5f - h), along(corners, x, 0.5f + h),
+                  along(corners, x + 0.05f, 0.5f + h), along(corners, x + 0.05f, 0.5f - h)},
+                 white, 0, 0);
+        }
+        return;
+    }
     if (sprite == "sound_off") {
         // A red bar across the sound control.
         quad({along(corners, 0.1f, 0.42f), along(corners, 0.1f, 0.58f), along(corners, 0.9f, 0.58f),

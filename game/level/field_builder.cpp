@@ -77,7 +77,8 @@ constexpr int kFlockSlots = 4;
 
 class Builder {
 public:
-    Builder(Scene& scene, FieldAssets& assets, Field& field) : _scene(scene), _assets(assets), _field(field) {}
+    Builder(Scene& scene, FieldAssets& assets, Field& field)
+        : _scene(scene), _assets(assets), _field(field) {}
 
     void build(const FieldOptions& options);
 
@@ -109,7 +110,8 @@ private:
         r.setAnchoredPosition(position);
         return r;
     }
-    TextLabel& label(SceneNode& parent, const std::string& name, const std::string& text, Vec2 position, float size) {
+    TextLabel& label(SceneNode& parent, const std::string& name, const std::string& text, Vec2 position,
+                     float size) {
         SceneNode& n = node(name, &parent);
         rect(n, Vec2(1000, size * 1.5f), Vec2(0.5f, 0.5f), position);
         auto& t = n.addComponent<TextLabel>();
@@ -117,7 +119,8 @@ private:
         t.fontSize = size;
         return t;
     }
-    Button& button(SceneNode& parent, const std::string& name, Vec2 size, Vec2 position, const std::string& caption) {
+    Button& button(SceneNode& parent, const std::string& name, Vec2 size, Vec2 position,
+                   const std::string& caption) {
         SceneNode& n = node(name, &parent);
         rect(n, size, Vec2(0.5f, 0.5f), position);
         n.addComponent<UiImage>().color = ColorRGBA(1, 1, 1, 0.85f);
@@ -133,8 +136,8 @@ private:
     void pens();
     Finish& pen(int index, Vec3 at, float yaw);
     void templates();
-    SceneNode& agentTemplate(const std::string& name, const std::string& layer, const std::string& tag, float radius,
-                             float cruise, float escape, const Material& body);
+    SceneNode& agentTemplate(const std::string& name, const std::string& layer, const std::string& tag,
+                             float radius, float cruise, float escape, const Material& body);
     void flocks();
     void player();
     void spawners();
@@ -164,7 +167,8 @@ private:
 
 void Builder::build(const FieldOptions& options) {
     _assetDir = options.assetDir;
-    const std::string configFile = options.configFile.empty() ? _assetDir + "/config/game.json" : options.configFile;
+    const std::string configFile =
+        options.configFile.empty() ? _assetDir + "/config/game.json" : options.configFile;
     GameConfig::Result tuning = GameConfig::load(configFile);
     _field.config = tuning.config;
     for (auto& e : tuning.errors) _field.errors.push_back(e);
@@ -384,8 +388,10 @@ void Builder::templates() {
     wolf.Weight = {c.cohesionWeight, c.avoidanceWeight, c.escapeWeight, c.stayInWeight};
     _wolfBehaviour = &wolf;
 
-    const Material& wool = _registry.empty() ? _assets.material("Wool", ColorRGBA(1, 1, 1, 1)) : *_registry[0];
-    _sheepTemplate = &agentTemplate("Sheep", "Sheep", "Sheep", c.sheepRadius, c.sheepCruiseSpeed, c.sheepEscapeSpeed, wool);
+    const Material& wool =
+        _registry.empty() ? _assets.material("Wool", ColorRGBA(1, 1, 1, 1)) : *_registry[0];
+    _sheepTemplate = &agentTemplate("Sheep", "Sheep", "Sheep", c.sheepRadius, c.sheepCruiseSpeed,
+                                    c.sheepEscapeSpeed, wool);
     _wolfTemplate = &agentTemplate("Wolf", "Other", "Wolf", c.wolfRadius, 0, c.wolfEscapeSpeed,
                                    _assets.material("Wolf", ColorRGBA(0.35f, 0.35f, 0.4f, 1), "wolf"));
 }
@@ -398,7 +404,8 @@ void Builder::flocks() {
         Flock& flock = n.addComponent<Flock>();
         flock.Behavior = _sheepBehaviour;
         flock.NeighborRadius = config().neighborRadius;
-        flock.SetTemplates(_sheepTemplate->getComponent<FlockAgent>(), _wolfTemplate->getComponent<FlockAgent>());
+        flock.SetTemplates(_sheepTemplate->getComponent<FlockAgent>(),
+                           _wolfTemplate->getComponent<FlockAgent>());
         n.setActive(false);
         _field.flocks.push_back(&flock);
     }
@@ -464,7 +471,8 @@ void Builder::spawners() {
     auto& coinPool = coin.addComponent<PoolableObject>();
     coinPool.PoolName = "Coin";
     coinPool.LifeTime = 12;
-    draw(coin, "coin", &_assets.material("Coin", ColorRGBA(1, 0.82f, 0.1f, 1), "metal"), Vec3(0.3f, 0.3f, 0.05f));
+    draw(coin, "coin", &_assets.material("Coin", ColorRGBA(1, 0.82f, 0.1f, 1), "metal"),
+         Vec3(0.3f, 0.3f, 0.05f));
     levels.CoinSpawner = spawnerFor("CoinSpawner", coin);
 
     auto effect = [&](const std::string& name, float lifeTime, const std::string& look) -> SceneNode& {
@@ -565,9 +573,11 @@ void Builder::ui() {
     loadout.StartButton->node().getComponent<UiImage>()->color = ColorRGBA(1, 1, 1, 0);
     loadout.StartText = &label(menu, "StartText", "Tap to Start", Vec2(0, -500), 80);
     loadout.StartZone = &loadout.StartButton->node();
-    Button& soundButton = button(menu, "SoundButton", Vec2(140, 140), Vec2(420, 820), "");
+    // Top left: the coin count holds the top right.
+    Button& soundButton = button(menu, "SoundButton", Vec2(120, 120), Vec2(-420, 820), "");
+    soundButton.node().getComponent<UiImage>()->sprite = "sound";
     SceneNode& soundOff = node("SoundOff", &soundButton.node());
-    rect(soundOff, Vec2(140, 140));
+    rect(soundOff, Vec2(120, 120));
     soundOff.addComponent<UiImage>().sprite = "sound_off";
     soundOff.setActive(false);
     auto& bark = node("Bark", &menu).addComponent<AudioChannel>();
@@ -640,7 +650,8 @@ void Builder::cameras() {
 }
 
 void Builder::levels(const FieldOptions& options) {
-    const std::string file = options.levelsFile.empty() ? _assetDir + "/levels/levels.json" : options.levelsFile;
+    const std::string file =
+        options.levelsFile.empty() ? _assetDir + "/levels/levels.json" : options.levelsFile;
     LevelFile::Result loaded = LevelFile::load(file);
     for (auto& e : loaded.errors) _field.errors.push_back(e);
     const int colours = static_cast<int>(_registry.size());
@@ -648,15 +659,18 @@ void Builder::levels(const FieldOptions& options) {
     meshes.setActive(false);
     for (size_t r = 0; r < loaded.levels.size(); ++r) {
         LevelData& level = loaded.levels[r];
-        const std::string where = file + ": record " + std::to_string(r) + " (Level " + std::to_string(level.Level) + ")";
+        const std::string where =
+            file + ": record " + std::to_string(r) + " (Level " + std::to_string(level.Level) + ")";
         if (level.Finishes.size() > _field.pens.size()) {
-            report(where + ": field \"Finishes\": " + std::to_string(level.Finishes.size()) + " pens asked for, the scene has " +
-                   std::to_string(_field.pens.size()) + "; the extra entries are left out");
+            report(where + ": field \"Finishes\": " + std::to_string(level.Finishes.size()) +
+                   " pens asked for, the scene has " + std::to_string(_field.pens.size()) +
+                   "; the extra entries are left out");
             level.Finishes.resize(_field.pens.size());
         }
         if (level.Flocks.size() > _field.flocks.size()) {
-            report(where + ": field \"Flocks\": " + std::to_string(level.Flocks.size()) + " flocks asked for, the scene has " +
-                   std::to_string(_field.flocks.size()) + "; the extra entries are left out");
+            report(where + ": field \"Flocks\": " + std::to_string(level.Flocks.size()) +
+                   " flocks asked for, the scene has " + std::to_string(_field.flocks.size()) +
+                   "; the extra entries are left out");
             level.Flocks.resize(_field.flocks.size());
         }
         std::vector<FlockSettings> kept;
@@ -665,15 +679,17 @@ void Builder::levels(const FieldOptions& options) {
             const std::string field = where + ": field \"Flocks[" + std::to_string(f) + "].";
             if (flock.FlockAgentType == FlockAgentType::Sheep && flock.MeshFile.empty() &&
                 (flock.ColorIndex < 0 || flock.ColorIndex >= colours)) {
-                report(field + "ColorIndex\": " + std::to_string(flock.ColorIndex) + " is outside the colour registry of " +
-                       std::to_string(colours) + " colours; the flock is left out");
+                report(field + "ColorIndex\": " + std::to_string(flock.ColorIndex) +
+                       " is outside the colour registry of " + std::to_string(colours) +
+                       " colours; the flock is left out");
                 continue;
             }
             if (!flock.MeshFile.empty()) {
                 const std::string path = _assetDir + "/" + flock.MeshFile;
                 auto mesh = FlockMeshLoader::Load(path);
                 if (!mesh) {
-                    report(field + "MeshFilter\": the mesh \"" + flock.MeshFile + "\" cannot be loaded; the flock is left out");
+                    report(field + "MeshFilter\": the mesh \"" + flock.MeshFile +
+                           "\" cannot be loaded; the flock is left out");
                     continue;
                 }
                 _assets.meshes.push_back(std::make_unique<Mesh>(std::move(*mesh)));
