@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,11 @@ struct TimedRecord {
     int level = 0;
     int rotationTimer = 0;
 };
+
+void PrintTo(const TimedRecord& c, std::ostream* os) {
+    *os << "level " << c.level;
+    if (c.rotationTimer > 0) *os << " at " << c.rotationTimer << " s";
+}
 
 constexpr int kRotationTimer = 60;
 constexpr int kFirstRotationRecord = 3;
