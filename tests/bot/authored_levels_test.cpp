@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/bot/herding_bot.h"
 #include "app/session/game_session.h"
@@ -24,27 +26,54 @@ nlohmann::json authoredRecord(int level) {
     return nullptr;
 }
 
-nlohmann::json asLevelOne(nlohmann::json record) {
+// A timer above 0 replaces the record's own, as the rotation after level 20 does.
+nlohmann::json asLevelOne(nlohmann::json record, int timer) {
     record["Level"] = 1;
+    if (timer > 0) record["Timer"] = timer;
     return nlohmann::json{{"levels", {record}}};
 }
 
 class OneRecordAssets {
 public:
-    explicit OneRecordAssets(int level) : record(authoredRecord(level)), assets(asLevelOne(record).dump()) {}
+    OneRecordAssets(int level, int timer)
+        : record(authoredRecord(level)), assets(asLevelOne(record, timer).dump()) {}
     nlohmann::json record;
     GameAssetsCopy assets;
 };
 
-class AuthoredLevel : public testing::TestWithParam<int> {};
+// One play of a record: with its own timer, or with the timer the rotation after level 20 sets.
+struct TimedRecord {
+    int level = 0;
+    int rotationTimer = 0;
+};
+
+void PrintTo(const TimedRecord& c, std::ostream* os) {
+    *os << "level " << c.level;
+    if (c.rotationTimer > 0) *os << " at " << c.rotationTimer << " s";
+}
+
+constexpr int kRotationTimer = 60;
+constexpr int kFirstRotationRecord = 3;
+constexpr int kLastRotationRecord = 20;
+
+std::vector<TimedRecord> timedRecords() {
+    std::vector<TimedRecord> cases;
+    for (int level = 1; level <= kLastLevel; ++level) cases.push_back({level, 0});
+    for (int level = kFirstRotationRecord; level <= kLastRotationRecord; ++level)
+        cases.push_back({level, kRotationTimer});
+    return cases;
+}
+
+class AuthoredLevel : public testing::TestWithParam<TimedRecord> {};
 }  // namespace
 
 TEST_P(AuthoredLevel, IsWonByTheBotInsideItsTimer) {
-    const int level = GetParam();
-    const OneRecordAssets assets(level);
-    ASSERT_TRUE(assets.record.is_object()) << "no record for level " << level;
-    const int timer = assets.record.value("Timer", 0);
-    ASSERT_GT(timer, 0) << "level " << level << " has no timer of its own";
+    const TimedRecord& c = GetParam();
+    const OneRecordAssets assets(c.level, c.rotationTimer);
+    ASSERT_TRUE(assets.record.is_object()) << "no record for level " << c.level;
+    const int ownTimer = assets.record.value("Timer", 0);
+    ASSERT_GT(ownTimer, 0) << "level " << c.level << " has no timer of its own";
+    const int timer = c.rotationTimer > 0 ? c.rotationTimer : ownTimer;
 
     TempFolder data;
     SessionOptions options;
@@ -56,13 +85,17 @@ TEST_P(AuthoredLevel, IsWonByTheBotInsideItsTimer) {
     HerdingBot bot(session.scene());
     const LevelResult r = session.playLevel([&](GameSession&) { bot.step(); }, timer + 1);
 
-    std::printf("[ margin   ] level %2d: %s after %5.1f s of %3d s, %5.1f s left, score %d\n", level,
-                r.won ? "won " : "lost", r.playSeconds, timer, timer - r.playSeconds, r.score);
-    EXPECT_TRUE(r.won) << "level " << level;
-    EXPECT_LT(r.playSeconds, timer) << "level " << level;
+    std::printf("[ margin   ] level %2d%s: %s after %5.1f s of %3d s, %5.1f s left, score %d\n", c.level,
+                c.rotationTimer > 0 ? " (rotation)" : "           ", r.won ? "won " : "lost", r.playSeconds,
+                timer, timer - r.playSeconds, r.score);
+    EXPECT_TRUE(r.won) << "level " << c.level << " with a timer of " << timer;
+    EXPECT_LT(r.playSeconds, timer) << "level " << c.level << " with a timer of " << timer;
 }
 
-INSTANTIATE_TEST_SUITE_P(OneToTwentyOne, AuthoredLevel, testing::Range(1, kLastLevel + 1),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return "Level" + std::to_string(info.param);
+INSTANTIATE_TEST_SUITE_P(OwnTimerAndRotation, AuthoredLevel, testing::ValuesIn(timedRecords()),
+                         [](const testing::TestParamInfo<TimedRecord>& info) {
+                             return "Level" + std::to_string(info.param.level) +
+                                    (info.param.rotationTimer > 0
+                                         ? "At" + std::to_string(info.param.rotationTimer)
+                                         : std::string());
                          });
