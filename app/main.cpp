@@ -77,11 +77,13 @@ int main(int argc, char** argv) {
         }
     }
 
-    HerdingBot herdingBot(session.scene());
-    const std::function<void(GameSession&)> player = [&](GameSession&) {
-        if (bot) herdingBot.step();
-    };
     for (int i = 0; i < levels; ++i) {
+        // A fresh bot each level: what it learns of one field's flocks (how near it must push)
+        // should not make it timid on the next.
+        HerdingBot herdingBot(session.scene());
+        const std::function<void(GameSession&)> player = [&](GameSession&) {
+            if (bot) herdingBot.step();
+        };
         const LevelResult r = session.playLevel(player);
         std::printf("level %d: %s in %.1f s, score %d, coins %d\n", r.level, r.won ? "won" : "lost",
                     r.playSeconds, r.score, r.coins);

@@ -11,6 +11,7 @@
 #include "platform/audio_system.h"
 #include "platform/button.h"
 #include "platform/data_folder.h"
+#include "platform/input.h"
 #include "platform/preferences.h"
 #include "platform/scene_node.h"
 
@@ -69,6 +70,9 @@ LevelResult GameSession::playLevel(const std::function<void(GameSession&)>& befo
         if (beforeFrame) beforeFrame(*this);
         frame();
     }
+    // The finger leaves the screen when the level ends, whoever drove it: a driver made for the
+    // next level must be able to press again.
+    _scene->service<Input>().releaseAll();
     result.playSeconds = _scene->clock().time - start;
     result.won = inState("Win");
     result.score = _field.levelManager ? _field.levelManager->CurrentScore() : 0;

@@ -9,6 +9,7 @@
 #include "game/level/level_manager.h"
 #include "game/states/loadout_state.h"
 #include "platform/button.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/text_label.h"
 #include "support/temp_folder.h"
@@ -65,4 +66,19 @@ TEST(LevelFlow, ThePlayerDataOfAFreshRunIsSavedOnQuit) {
     ASSERT_TRUE(saved.data.has_value());
     EXPECT_EQ(saved.data->Level, 1);
     EXPECT_TRUE(std::filesystem::exists(folder.file("GD/Velmo.dat")));
+}
+
+TEST(LevelFlow, TheFingerLeavesTheScreenWhenALevelEndsSoTheNextDriverCanPress) {
+    TempFolder folder;
+    GameSession session(optionsIn(folder));
+    // A driver that presses once and never lets go, as a bot dropped mid-drag would.
+    const LevelResult r =
+        session.playLevel([](GameSession& s) { s.scene().service<Input>().pointerDown(Vec2(270, 700)); });
+    EXPECT_FALSE(r.won);
+    session.frame();
+    Input& input = session.scene().service<Input>();
+    EXPECT_FALSE(input.pointerHeld());
+    input.pointerDown(Vec2(270, 700));
+    session.frame();
+    EXPECT_TRUE(input.pointerDownThisFrame()) << "a new press after the level registers";
 }
