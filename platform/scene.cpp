@@ -298,6 +298,7 @@ void Scene::freeNode(SceneNode& node) {
     auto& list = node._parent ? node._parent->_children : rootListOf(node);
     list.erase(std::remove(list.begin(), list.end(), &node), list.end());
     node._parent = nullptr;
+    node.forgetWorldPose();
 
     const size_t index = node._storageIndex;
     if (index != _nodes.size() - 1) {
@@ -377,6 +378,7 @@ SceneNode& Scene::instantiateWithPose(const SceneNode& source, SceneNode* parent
         root._localRotation = rotation ? *rotation : worldRot;
         root._localScale = worldScale;
     }
+    root.forgetWorldPose();
 
     RemapVisitor remap;
     for (const auto& [from, to] : nodes) remap.nodes.emplace(from, to);
