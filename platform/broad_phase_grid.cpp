@@ -143,6 +143,7 @@ void BroadPhaseGrid::place(uint32_t id) {
     e.id = id;
     e.category = _filters[id].category;
     e.collidesWith = _filters[id].collidesWith;
+    e.passive = _filters[id].passive;
     e.sphere = _spheres[id];
     entries.insert(std::lower_bound(entries.begin(), entries.end(), id, entryBefore), e);
 }
@@ -225,6 +226,7 @@ void BroadPhaseGrid::setFilter(uint32_t id, const ProxyFilter& filter) {
     assert(it != entries.end() && it->id == id);
     it->category = filter.category;
     it->collidesWith = filter.collidesWith;
+    it->passive = filter.passive;
 }
 
 void BroadPhaseGrid::remove(uint32_t id) {

@@ -13,6 +13,9 @@
 struct ProxyFilter {
     uint32_t category = 0xFFFFFFFFu;
     uint32_t collidesWith = 0xFFFFFFFFu;
+    // Two passive proxies never make a pair (queries still see them): the collision world's
+    // colliders without a body, whose pairs with each other can never raise an event.
+    bool passive = false;
 };
 
 // A sphere a proxy may carry beside its box (a negative radius: none). The grid only stores it
@@ -113,9 +116,11 @@ class BroadPhaseGrid {
         uint32_t category;
         uint32_t collidesWith;
         ProxySphere sphere;
+        bool passive;
 
         bool pairsWith(const Entry& o) const {
-            return bool(int((category & o.collidesWith) != 0) & int((o.category & collidesWith) != 0));
+            return bool(int((category & o.collidesWith) != 0) & int((o.category & collidesWith) != 0) &
+                        int(!(passive && o.passive)));
         }
 
         // All six comparisons, without early outs: one branch on the result (or none, see
@@ -451,7 +456,8 @@ void BroadPhaseGrid::findPairs(Visit&& visit) const {
         }
     };
     auto pairs = [&](const ProxyFilter& a, const ProxyFilter& b) {
-        return (a.category & b.collidesWith) != 0 && (b.category & a.collidesWith) != 0;
+        return (a.category & b.collidesWith) != 0 && (b.category & a.collidesWith) != 0 &&
+               !(a.passive && b.passive);
     };
     // Across levels, from the coarser side: it holds few proxies.
     for (int l = 1; l < kLevels; ++l) {

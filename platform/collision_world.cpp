@@ -111,7 +111,11 @@ void CollisionWorld::refreshProxy(uint32_t slot) {
 }
 
 ProxyFilter CollisionWorld::filterOf(const Collider& c) const {
-    return ProxyFilter{1u << c.layer, _layerMasks[c.layer]};
+    return ProxyFilter{1u << c.layer, _layerMasks[c.layer], c.body == kNoBody};
+}
+
+void CollisionWorld::bodyChanged(uint32_t slot) {
+    if (_grid.contains(slot)) _grid.setFilter(slot, filterOf(_colliders[slot]));
 }
 
 ColliderHandle CollisionWorld::createCollider(const ColliderDesc& desc) {
@@ -153,6 +157,7 @@ void CollisionWorld::detachFromBody(uint32_t slot) {
     std::vector<uint32_t>& list = _bodies[c.body].colliders;
     list.erase(std::remove(list.begin(), list.end(), slot), list.end());
     c.body = kNoBody;
+    bodyChanged(slot);
 }
 
 void CollisionWorld::forget(uint32_t slot) {
@@ -215,6 +220,7 @@ void CollisionWorld::attachBody(ColliderHandle h, BodyHandle body) {
     detachFromBody(h.index);
     if (!body.valid()) return;
     _colliders[h.index].body = body.index;
+    bodyChanged(h.index);
     std::vector<uint32_t>& list = _bodies[body.index].colliders;
     list.insert(std::lower_bound(list.begin(), list.end(), h.index), h.index);
 }
@@ -289,7 +295,10 @@ BodyHandle CollisionWorld::createBody(const BodyDesc& desc) {
 void CollisionWorld::destroyBody(BodyHandle h) {
     Body* b = liveBody(h, "destroyBody");
     if (!b) return;
-    for (const uint32_t slot : b->colliders) _colliders[slot].body = kNoBody;
+    for (const uint32_t slot : b->colliders) {
+        _colliders[slot].body = kNoBody;
+        bodyChanged(slot);
+    }
     b->colliders.clear();
     b->live = false;
     ++b->generation;

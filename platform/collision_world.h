@@ -218,6 +218,8 @@ class CollisionWorld {
     bool inGrid(const Collider& c) const { return c.live && c.enabled; }
     // The collider's layer and the layers it meets, for the grid.
     ProxyFilter filterOf(const Collider& c) const;
+    // A collider gained or lost its body: whether it is passive in the grid follows.
+    void bodyChanged(uint32_t slot);
     void refreshProxy(uint32_t slot);
     void detachFromBody(uint32_t slot);
     void forget(uint32_t slot);

@@ -36,9 +36,11 @@ public:
     virtual void onActivate() {}
     virtual void onDeactivate() {}
     virtual void onBegin() {}
-    virtual void tick() {}
-    virtual void lateTick() {}
-    virtual void physicsTick() {}
+    // The base versions tell the scene the hook is not overridden, so its loop skips this
+    // component from then on without a virtual call.
+    virtual void tick() { _skipsTick = true; }
+    virtual void lateTick() { _skipsLateTick = true; }
+    virtual void physicsTick() { _skipsPhysicsTick = true; }
     virtual void onZoneEnter(Collider& /*other*/) {}
     virtual void onZoneExit(Collider& /*other*/) {}
     virtual void onBump(const Collision& /*collision*/) {}
@@ -75,6 +77,9 @@ private:
     bool _live = false;  // the liveness last announced through onActivate/onDeactivate
     bool _begun = false;
     bool _queuedForBegin = false;
+    bool _skipsTick = false;
+    bool _skipsLateTick = false;
+    bool _skipsPhysicsTick = false;
     int _routineCount = 0;
     int _scheduledCount = 0;
     size_t _sceneIndex = 0;

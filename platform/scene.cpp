@@ -22,6 +22,7 @@ Scene::~Scene() {
     for (Component* c : _components)
         if (c) c->onDestroy();
     _components.clear();
+    _hooks.clear();
     _pendingBegin.clear();
     _roots.clear();
     _templateRoots.clear();
@@ -58,6 +59,7 @@ void Scene::componentAttached(Component& c) {
     if (c._node->isTemplate()) return;
     c._sceneIndex = _components.size();
     _components.push_back(&c);
+    _hooks.push_back(0);
     ++_liveComponentCount;
     if (_state == State::NotStarted) return;
     c._created = true;
@@ -98,6 +100,7 @@ void Scene::announce(Component& c) {
     const bool live = c._enabled && c._node->_activeInHierarchy;
     if (live == c._live) return;
     c._live = live;
+    refreshHooks(c);
     if (live) {
         if (!c._begun && !c._queuedForBegin) {
             c._queuedForBegin = true;
@@ -131,6 +134,7 @@ void Scene::runBeginPhase() {
             c->_queuedForBegin = false;
             if (!c->_live || c->_begun) continue;
             c->_begun = true;
+            refreshHooks(*c);
             c->onBegin();
         }
     }
@@ -147,10 +151,35 @@ void Scene::forEachTicking(Fn&& fn) {
     --_iterating;
 }
 
+void Scene::refreshHooks(Component& c) {
+    if (c._sceneIndex >= _components.size() || _components[c._sceneIndex] != &c) return;
+    uint8_t hooks = 0;
+    if (c._live && c._begun) {
+        if (!c._skipsTick) hooks |= kHookTick;
+        if (!c._skipsLateTick) hooks |= kHookLateTick;
+        if (!c._skipsPhysicsTick) hooks |= kHookPhysicsTick;
+    }
+    _hooks[c._sceneIndex] = hooks;
+}
+
+template <uint8_t Bit, bool Component::*Skips, void (Component::*Hook)()>
+void Scene::forEachTickingHook() {
+    ++_iterating;
+    const size_t n = _components.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (!(_hooks[i] & Bit)) continue;
+        Component* c = _components[i];
+        (c->*Hook)();
+        // A destroyed component's slot is empty by now; it must not be read.
+        if (_components[i] == c && c->*Skips) _hooks[i] &= uint8_t(~Bit);
+    }
+    --_iterating;
+}
+
 void Scene::runPhysicsStep() {
     _clock.inFixedStep = true;
     _clock.deltaTime = _clock.fixedDeltaTime;
-    forEachTicking([](Component& c) { c.physicsTick(); });
+    forEachTickingHook<kHookPhysicsTick, &Component::_skipsPhysicsTick, &Component::physicsTick>();
     for (size_t i = 0; i < _services.size(); ++i) _services[i].second->onFixedStep(_clock.fixedDeltaTime);
     _clock.deltaTime = _clock.frameDeltaTime;
     _clock.inFixedStep = false;
@@ -172,11 +201,11 @@ void Scene::update(float dt) {
         runPhysicsStep();
     }
     runBeginPhase();
-    forEachTicking([](Component& c) { c.tick(); });
+    forEachTickingHook<kHookTick, &Component::_skipsTick, &Component::tick>();
     _routines.resumeWaiting();
     _routines.runDueCalls();
     for (size_t i = 0; i < _services.size(); ++i) _services[i].second->onAfterRoutines();
-    forEachTicking([](Component& c) { c.lateTick(); });
+    forEachTickingHook<kHookLateTick, &Component::_skipsLateTick, &Component::lateTick>();
     for (size_t i = 0; i < _services.size(); ++i) _services[i].second->onAfterLateTick();
 }
 
@@ -225,8 +254,16 @@ void Scene::flushDestroyed() {
         for (SceneNode* n : tops) destroyNow(*n);
     }
     if (_hasHoles && _iterating == 0) {
-        _components.erase(std::remove(_components.begin(), _components.end(), nullptr), _components.end());
-        for (size_t i = 0; i < _components.size(); ++i) _components[i]->_sceneIndex = i;
+        size_t kept = 0;
+        for (size_t i = 0; i < _components.size(); ++i) {
+            if (!_components[i]) continue;
+            _components[kept] = _components[i];
+            _hooks[kept] = _hooks[i];
+            _components[kept]->_sceneIndex = kept;
+            ++kept;
+        }
+        _components.resize(kept);
+        _hooks.resize(kept);
         _hasHoles = false;
     }
 }
@@ -249,6 +286,7 @@ void Scene::freeNode(SceneNode& node) {
         c->onDestroy();
         if (!node._isTemplate && c->_sceneIndex < _components.size() && _components[c->_sceneIndex] == c.get()) {
             _components[c->_sceneIndex] = nullptr;
+            _hooks[c->_sceneIndex] = 0;
             --_liveComponentCount;
             _hasHoles = true;
         }
@@ -260,6 +298,7 @@ void Scene::freeNode(SceneNode& node) {
     auto& list = node._parent ? node._parent->_children : rootListOf(node);
     list.erase(std::remove(list.begin(), list.end(), &node), list.end());
     node._parent = nullptr;
+    node.forgetWorldPose();
 
     const size_t index = node._storageIndex;
     if (index != _nodes.size() - 1) {
@@ -304,6 +343,7 @@ SceneNode& Scene::cloneTree(const SceneNode& source, SceneNode* parent,
         cc->_node = &copy;
         cc->_sceneIndex = _components.size();
         _components.push_back(cc.get());
+        _hooks.push_back(0);
         ++_liveComponentCount;
         comps.emplace_back(c.get(), cc.get());
         copy._components.push_back(std::move(cc));
@@ -338,6 +378,7 @@ SceneNode& Scene::instantiateWithPose(const SceneNode& source, SceneNode* parent
         root._localRotation = rotation ? *rotation : worldRot;
         root._localScale = worldScale;
     }
+    root.forgetWorldPose();
 
     RemapVisitor remap;
     for (const auto& [from, to] : nodes) remap.nodes.emplace(from, to);

@@ -104,6 +104,11 @@ private:
     void runPhysicsStep();
     template <class Fn>
     void forEachTicking(Fn&& fn);
+    // Calls one per-frame hook on every ticking component whose base version of it has not run,
+    // reading only the component's byte in _hooks for the others.
+    template <uint8_t Bit, bool Component::*Skips, void (Component::*Hook)()>
+    void forEachTickingHook();
+    void refreshHooks(Component& c);
     void destroyNow(SceneNode& node);
     SceneNode& instantiateWithPose(const SceneNode& source, SceneNode* parent, const Vec3* position,
                                    const Quat* rotation);
@@ -120,6 +125,12 @@ private:
     std::vector<SceneNode*> _roots;
     std::vector<SceneNode*> _templateRoots;
     std::vector<Component*> _components;  // creation order; nullptr where one was destroyed
+    // Beside each of _components: which of the per-frame hooks the loops call on it (live,
+    // begun, and the hook not found empty).
+    static constexpr uint8_t kHookTick = 1;
+    static constexpr uint8_t kHookLateTick = 2;
+    static constexpr uint8_t kHookPhysicsTick = 4;
+    std::vector<uint8_t> _hooks;
     std::vector<Component*> _pendingBegin;
     std::vector<SceneNode*> _pendingDestroy;
     std::vector<std::function<void()>> _teardown;

@@ -65,7 +65,7 @@ void SceneNode::setParent(SceneNode* parent, bool keepWorldPose) {
         auto div = [](float a, float b) { return b == 0.0f ? a : a / b; };
         _localScale = Vec3(div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z));
     }
-    ++_poseVersion;
+    poseChanged();
     if (!_isTemplate) _scene->hierarchyChanged(*this);
 }
 
@@ -82,24 +82,36 @@ void SceneNode::setSiblingIndex(int index) {
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), this);
 }
 
+void SceneNode::forgetWorldPose() {
+    _worldPositionKnown = false;
+    _worldRotationKnown = false;
+    for (SceneNode* child : _children) child->forgetWorldPose();
+}
+
 Vec3 SceneNode::worldPosition() const {
     if (!_parent) return _localPosition;
-    return _parent->transformPoint(_localPosition);
+    if (_worldPositionKnown) return _worldPosition;
+    _worldPosition = _parent->transformPoint(_localPosition);
+    _worldPositionKnown = true;
+    return _worldPosition;
 }
 
 void SceneNode::setWorldPosition(const Vec3& p) {
     _localPosition = _parent ? _parent->inverseTransformPoint(p) : p;
-    ++_poseVersion;
+    poseChanged();
 }
 
 Quat SceneNode::worldRotation() const {
     if (!_parent) return _localRotation;
-    return _parent->worldRotation() * _localRotation;
+    if (_worldRotationKnown) return _worldRotation;
+    _worldRotation = _parent->worldRotation() * _localRotation;
+    _worldRotationKnown = true;
+    return _worldRotation;
 }
 
 void SceneNode::setWorldRotation(const Quat& q) {
     _localRotation = _parent ? glm::normalize(glm::inverse(_parent->worldRotation()) * q) : q;
-    ++_poseVersion;
+    poseChanged();
 }
 
 void SceneNode::setWorldPose(const Vec3& p, const Quat& q) {

@@ -61,17 +61,17 @@ public:
     const Vec3& localPosition() const { return _localPosition; }
     void setLocalPosition(const Vec3& p) {
         _localPosition = p;
-        ++_poseVersion;
+        poseChanged();
     }
     const Quat& localRotation() const { return _localRotation; }
     void setLocalRotation(const Quat& q) {
         _localRotation = q;
-        ++_poseVersion;
+        poseChanged();
     }
     const Vec3& localScale() const { return _localScale; }
     void setLocalScale(const Vec3& s) {
         _localScale = s;
-        ++_poseVersion;
+        poseChanged();
     }
     Vec3 localEulerAngles() const { return eulerFromQuat(_localRotation); }
     void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(quatFromEuler(degrees)); }
@@ -122,6 +122,15 @@ private:
     friend class Scene;
     SceneNode(Scene& scene, std::string name, bool isTemplate);
     Component& attach(std::unique_ptr<Component> component);
+    // Every change of the local pose, scale or parent comes here: the version moves on and the
+    // remembered world pose of the node and its whole subtree is forgotten. (A child may have
+    // recomputed its pose while its parent's was still forgotten, so the walk cannot stop at a
+    // node that has nothing remembered.)
+    void poseChanged() {
+        ++_poseVersion;
+        forgetWorldPose();
+    }
+    void forgetWorldPose();
 
     std::string _name;
     SceneNode* _parent = nullptr;
@@ -141,6 +150,12 @@ private:
     std::vector<SceneNode*> _children;
     std::vector<std::unique_ptr<Component>> _components;
     size_t _storageIndex = 0;
+    // The world pose as last computed by worldPosition/worldRotation, so that asking again
+    // gives the same bits without walking the parent chain.
+    mutable Vec3 _worldPosition{0, 0, 0};
+    mutable Quat _worldRotation{1, 0, 0, 0};
+    mutable bool _worldPositionKnown = false;
+    mutable bool _worldRotationKnown = false;
 };
 
 template <class T, class... Args>

@@ -38,6 +38,7 @@ class BruteForceBoxes {
                 const ProxyFilter& fa = a->second.filter;
                 const ProxyFilter& fb = b->second.filter;
                 if (!(fa.category & fb.collidesWith) || !(fb.category & fa.collidesWith)) continue;
+                if (fa.passive && fb.passive) continue;
                 if (a->second.box.overlaps(b->second.box)) out.insert({a->first, b->first});
             }
         }
@@ -98,10 +99,12 @@ Aabb randomQueryBox(Random& rng) {
     return boxAround(c, Vec3(r, rng.rangeFloat(0, 2), r));
 }
 
-// Four layers; most proxies pair with everything, some with their own layer only.
+// Four layers; most proxies pair with everything, some with their own layer only; a third are
+// passive (like scenery without a body).
 ProxyFilter randomFilter(Random& rng) {
     const uint32_t layer = 1u << rng.rangeInt(0, 4);
-    return ProxyFilter{layer, rng.rangeInt(0, 4) == 0 ? layer : BroadPhaseGrid::kAllCategories};
+    const uint32_t collidesWith = rng.rangeInt(0, 4) == 0 ? layer : BroadPhaseGrid::kAllCategories;
+    return ProxyFilter{layer, collidesWith, rng.rangeInt(0, 3) == 0};
 }
 
 uint32_t randomCategories(Random& rng) {

@@ -255,6 +255,17 @@ TEST_F(CollisionWorldEvents, ZoneEntersOnceAndExitsOnce) {
                                           {ContactEventKind::ZoneExit, pen.index, sheep.index}}));
 }
 
+TEST_F(CollisionWorldEvents, ZoneBetweenTwoBodilessCollidersFollowsAttachingAndDestroyingABody) {
+    const ColliderHandle pen = world.createCollider(trigger(Shape::box(Vec3(0), Vec3(1))));
+    const ColliderHandle post = world.createCollider(solid(Shape::sphere(Vec3(0), 0.5f)));
+    EXPECT_TRUE(step().empty()) << "neither has a body";
+    const BodyHandle body = world.createBody(bodyAt(Vec3(0), true));
+    world.attachBody(post, body);
+    EXPECT_EQ(step(), (std::vector<EventRow>{{ContactEventKind::ZoneEnter, pen.index, post.index}}));
+    world.destroyBody(body);
+    EXPECT_EQ(step(), (std::vector<EventRow>{{ContactEventKind::ZoneExit, pen.index, post.index}}));
+}
+
 TEST_F(CollisionWorldEvents, DisablingInsideGivesNoExitAndReenablingEntersAgain) {
     const ColliderHandle pen = world.createCollider(trigger(Shape::box(Vec3(0), Vec3(1))));
     const BodyHandle body = world.createBody(bodyAt(Vec3(0), true));
