@@ -71,8 +71,8 @@ void main() {
     vec3 lit = base * (ambient * 0.62 + vec3(1.0, 0.97, 0.9) * sun * 0.5);
     if (uLook == 1) {
         vec3 toEye = normalize(uCamera - vWorld);
-        float spec = pow(max(dot(reflect(-uLight, n), toEye), 0.0), 24.0);
-        lit += vec3(1.0, 0.95, 0.7) * spec * 0.6;
+        float shine = pow(max(dot(reflect(-uLight, n), toEye), 0.0), 24.0);
+        lit += vec3(1.0, 0.95, 0.7) * shine * 0.6;
     }
     outColor = vec4(min(lit, vec3(1.0)), vColor.a);
 }
