@@ -10,6 +10,7 @@
 #include "app/bot/herding_bot.h"
 #include "app/session/game_session.h"
 #include "support/game_assets_copy.h"
+#include "support/session_options.h"
 
 namespace {
 constexpr int kLastLevel = 21;
@@ -76,11 +77,7 @@ TEST_P(AuthoredLevel, IsWonByTheBotInsideItsTimer) {
     const int timer = c.rotationTimer > 0 ? c.rotationTimer : ownTimer;
 
     TempFolder data;
-    SessionOptions options;
-    options.assetDir = assets.assets.path();
-    options.dataDir = data.path();
-    options.seed = kSeed;
-    GameSession session(options);
+    GameSession session(sessionOptions(assets.assets.path(), data.path(), kSeed));
     ASSERT_TRUE(session.field().errors.empty()) << session.field().errors.front();
     HerdingBot bot(session.scene());
     const LevelResult r = session.playLevel([&](GameSession&) { bot.step(); }, timer + 1);

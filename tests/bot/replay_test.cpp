@@ -6,6 +6,7 @@
 
 #include "app/bot/herding_bot.h"
 #include "app/session/game_session.h"
+#include "support/session_options.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -21,11 +22,7 @@ RunRecord playTwoLevels(uint64_t seed) {
     TempFolder folder;
     RunRecord run;
     {
-        SessionOptions options;
-        options.assetDir = HERDING_ASSET_DIR;
-        options.dataDir = folder.path();
-        options.seed = seed;
-        GameSession session(options);
+        GameSession session(sessionOptions(HERDING_ASSET_DIR, folder.path(), seed));
         // The bot's pointer input is a function of what the field shows, so the same game gives
         // the same input, and any drift in the game shows up as different presses.
         HerdingBot bot(session.scene());

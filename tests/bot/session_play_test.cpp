@@ -10,6 +10,7 @@
 #include "game/level/level_data.h"
 #include "game/level/level_manager.h"
 #include "support/game_assets_copy.h"
+#include "support/session_options.h"
 
 namespace {
 std::string flock(const char* placement, const char* type, int count, int color) {
@@ -41,13 +42,6 @@ public:
     const TempFolder& folder = copy.folder;
 };
 
-SessionOptions optionsFor(const std::string& assetDir, const TempFolder& data, uint64_t seed) {
-    SessionOptions o;
-    o.assetDir = assetDir;
-    o.dataDir = data.path();
-    o.seed = seed;
-    return o;
-}
 }  // namespace
 
 // The field as the game builds it from its assets: the menu's start control, the dog getting
@@ -57,7 +51,7 @@ SessionOptions optionsFor(const std::string& assetDir, const TempFolder& data, u
 TEST(HerdingBotInTheGame, WinsTheFirstLevelsOneAfterAnother) {
     constexpr int kLevelsInARow = 5;
     TempFolder data;
-    GameSession session(optionsFor(HERDING_ASSET_DIR, data, 7));
+    GameSession session(sessionOptions(HERDING_ASSET_DIR, data.path(), 7));
     HerdingBot bot(session.scene());
     const std::vector<LevelData>& authored = session.field().levelManager->Levels;
     ASSERT_GE(authored.size(), static_cast<size_t>(kLevelsInARow));
@@ -96,7 +90,7 @@ TEST(HerdingBotInTheGame, WinsHarderFields) {
         SCOPED_TRACE(c.name);
         const OneLevelAssets assets(c.finishes, c.flocks, c.timer);
         TempFolder data;
-        GameSession session(optionsFor(assets.folder.path(), data, c.seed));
+        GameSession session(sessionOptions(assets.folder.path(), data.path(), c.seed));
         HerdingBot bot(session.scene());
         const LevelResult r = session.playLevel([&](GameSession&) { bot.step(); }, c.timer + 1);
         print(c.name, r);

@@ -12,17 +12,14 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/text_label.h"
+#include "support/session_options.h"
 #include "support/temp_folder.h"
 
 using VelmoEngine::Scripts::Managers::Helpers::SaveLoadManager;
 
 namespace {
 SessionOptions optionsIn(const TempFolder& folder, uint64_t seed = 7) {
-    SessionOptions o;
-    o.assetDir = HERDING_ASSET_DIR;
-    o.dataDir = folder.path();
-    o.seed = seed;
-    return o;
+    return sessionOptions(HERDING_ASSET_DIR, folder.path(), seed);
 }
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "platform/scene_node.h"
 #include "platform/text_label.h"
 #include "support/game_assets_copy.h"
+#include "support/session_options.h"
 
 namespace {
 
@@ -37,20 +38,12 @@ size_t countOf(const std::string& text, const std::string& what) {
     return n;
 }
 
-SessionOptions optionsFor(const std::string& assets, const std::string& data, uint64_t seed) {
-    SessionOptions o;
-    o.assetDir = assets;
-    o.dataDir = data;
-    o.seed = seed;
-    return o;
-}
-
 }  // namespace
 
 TEST(WolfLoss, AWolfReachingASheepLosesTheLevelOneSecondLaterOnceAndRestartClearsIt) {
     const GameAssetsCopy assets(kWolfLevel);
     TempFolder data;
-    GameSession session(optionsFor(assets.path(), data.path(), 3));
+    GameSession session(sessionOptions(assets.path(), data.path(), 3));
     Field& field = session.field();
     for (int i = 0; i < 10; ++i) session.frame();
     ASSERT_TRUE(session.inState("Loadout"));
