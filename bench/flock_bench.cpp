@@ -1,5 +1,5 @@
 // The flock step of one frame: for every agent the neighbour query, the usual composite of five
-// behaviours and the move, over a herd standing in a few clumps on a 50 x 50 field.
+// behaviours and the move, over a herd standing in a few clumps.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -109,18 +109,25 @@ private:
 
 struct Layout {
     float radius;  // of each clump
+    float bound;   // half the width of the field the flock is kept in
     std::vector<Vec2> centres;
 };
 
-// A few clumps, overlapping a little, inside the 50 x 50 field. Ten thousand agents cannot stand
-// apart on it: even spread evenly they would be four to the square unit.
-const Layout kSmallHerd{3.0f, {{-12, -8}, {6, -14}, {-4, 10}, {14, 6}}};
-const Layout kBigHerd{10.0f, {{-14, -13}, {13, -14}, {-13, 13}, {14, 12}, {0, 0}}};
+// Herds stand about 1.8 to the square unit in their clumps, some 16 others within reach of each
+// sheep: 200 sheep in four clumps on the game's 50 x 50 field, and ten thousand in eight clumps on
+// a field four times as wide.
+const Layout kSmallHerd{3.0f, 24.0f, {{-12, -8}, {6, -14}, {-4, 10}, {14, 6}}};
+const Layout kBigHerd{15.0f,
+                      48.0f,
+                      {{-32, -32}, {0, -32}, {32, -32}, {-32, 0}, {32, 0}, {-32, 32}, {0, 32}, {32, 32}}};
+// Ten thousand on the 50 x 50 field itself: even spread evenly they would be four to the square
+// unit; in these clumps some 77 others are within reach of each.
+const Layout kCrowd{10.0f, 24.0f, {{-14, -13}, {13, -14}, {-13, 13}, {14, 12}, {0, 0}}};
 
 // A field with one sheep flock of `count` agents in play.
 class Herd {
 public:
-    explicit Herd(int count) {
+    Herd(int count, const Layout& layout) {
         char folder[] = "/tmp/herding-bench-XXXXXX";
         if (mkdtemp(folder)) _folder = folder;
         DataFolder::setPath(_folder);
@@ -147,8 +154,8 @@ public:
 
         _behaviour.Behaviors = {&_alingment, &_cohesion, &_avoidance, &_escape, &_stayIn};
         _behaviour.Weight = {1, 1, 2, 4, 0.1f};
-        _stayIn.BoundyX = 24;
-        _stayIn.BoundyZ = 24;
+        _stayIn.BoundyX = layout.bound;
+        _stayIn.BoundyZ = layout.bound;
 
         SceneNode& flockNode = _scene.createNode("Flock");
         flockNode.setActive(false);
@@ -170,7 +177,7 @@ public:
         // dog's first visit.
         for (FlockAgent* a : _flock->AgentList) a->AgentSpeed = a->StartSpeed();
 
-        spreadInClumps(count <= 500 ? kSmallHerd : kBigHerd);
+        spreadInClumps(layout);
         physics.syncTransforms();
         _scene.clock().deltaTime = kFrame;
         for (const FlockAgent* a : _flock->AgentList) _start.push_back(a->node().worldPosition());
@@ -234,10 +241,21 @@ private:
     std::vector<Vec3> _start;
 };
 
+// Arguments: the number of agents, and 1 for the crowd instead of a herd.
+const Layout& layoutOf(const benchmark::State& state) {
+    if (state.range(1) != 0) return kCrowd;
+    return state.range(0) <= 500 ? kSmallHerd : kBigHerd;
+}
+
+void herdArguments(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"agents", "crowd"})->Args({200, 0})->Args({10000, 0})->Args({10000, 1});
+    b->Unit(benchmark::kMicrosecond);
+}
+
 template <bool WithSync>
 void runFlockStep(benchmark::State& state) {
     Log::setPrintThreshold(LogLevel::Error);
-    Herd herd(static_cast<int>(state.range(0)));
+    Herd herd(static_cast<int>(state.range(0)), layoutOf(state));
     // Warm up: every buffer on the path reaches its working size.
     for (int i = 0; i < kFramesPerRound; ++i) WithSync ? herd.stepAndSync() : herd.step();
     herd.restart();
@@ -269,10 +287,10 @@ void BM_FlockStepAndPhysicsSync(benchmark::State& state) {
     runFlockStep<true>(state);
 }
 
-BENCHMARK(BM_FlockStep)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlockStep)->Apply(herdArguments);
 // The same with the colliders pushed to the physics world after the move, as the next fixed
 // step does; without it the queries would see the herd where it stood.
-BENCHMARK(BM_FlockStepAndPhysicsSync)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlockStepAndPhysicsSync)->Apply(herdArguments);
 
 // Timing splits of one frame's neighbour queries over the herd as it stands: the collision
 // world's query alone; the physics world's, which also maps handles to colliders; its node
@@ -283,7 +301,7 @@ enum class Split { CollisionWorld, PhysicsWorld, Walk, WalkWithoutPrefetch, RunA
 template <Split S>
 void runSplit(benchmark::State& state) {
     Log::setPrintThreshold(LogLevel::Error);
-    Herd herd(static_cast<int>(state.range(0)));
+    Herd herd(static_cast<int>(state.range(0)), layoutOf(state));
     Flock& flock = herd.flock();
     PhysicsWorld& physics = herd.physics();
     const LayerMask mask = flock.FlockLayerMask();
@@ -347,11 +365,11 @@ void BM_Split_QueryAndWalkWithoutPrefetch(benchmark::State& state) {
 void BM_Split_RunAndMove(benchmark::State& state) {
     runSplit<Split::RunAndMove>(state);
 }
-BENCHMARK(BM_Split_CollisionWorldQuery)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Split_PhysicsWorldQuery)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Split_QueryAndWalk)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Split_QueryAndWalkWithoutPrefetch)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Split_RunAndMove)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Split_CollisionWorldQuery)->Apply(herdArguments);
+BENCHMARK(BM_Split_PhysicsWorldQuery)->Apply(herdArguments);
+BENCHMARK(BM_Split_QueryAndWalk)->Apply(herdArguments);
+BENCHMARK(BM_Split_QueryAndWalkWithoutPrefetch)->Apply(herdArguments);
+BENCHMARK(BM_Split_RunAndMove)->Apply(herdArguments);
 }  // namespace
 
 BENCHMARK_MAIN();

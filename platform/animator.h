@@ -71,10 +71,12 @@ class Animator : public Component {
     void record(std::string_view name, bool value, AnimatorParameterKind kind);
     void refreshPose();
 
+    // First, beside the component's own fields: a caller that remembers it can tell without
+    // reading further that nothing changed.
+    uint64_t _writeCount = 0;
     std::vector<Parameter> _parameters;
     std::vector<std::string> _boolsOnSinceTrigger;  // in the order they were turned on
     std::string _lastTrigger;
     std::string _pose = "Idle";
     std::deque<AnimatorWrite> _history;
-    uint64_t _writeCount = 0;
 };

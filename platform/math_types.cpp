@@ -26,9 +26,6 @@ float sqrLength(const Vec3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
 
 Quat identityQuat() { return Quat(1, 0, 0, 0); }
 
-Vec3 forwardOf(const Quat& q) { return q * Vec3(0, 0, 1); }
-Vec3 rightOf(const Quat& q) { return q * Vec3(1, 0, 0); }
-Vec3 upOf(const Quat& q) { return q * Vec3(0, 1, 0); }
 
 Quat angleAxis(float degrees, const Vec3& axis) {
     const float len = glm::length(axis);

@@ -1,5 +1,7 @@
 #include "platform/physics_world.h"
 
+#include <algorithm>
+
 #include "platform/collider.h"
 #include "platform/physics_body.h"
 #include "platform/scene.h"
@@ -42,6 +44,10 @@ void PhysicsWorld::add(Collider& c) {
     if (_generations.size() <= h.index) _generations.resize(h.index + 1, 0);
     _generations[h.index] = h.generation;
     putAt(_nodes, h.index, &c.node());
+    if (c._body) {
+        std::vector<uint32_t>& slots = _collidersByBody[c._body];
+        slots.insert(std::lower_bound(slots.begin(), slots.end(), h.index), h.index);
+    }
 }
 
 void PhysicsWorld::remove(Collider& c) {
@@ -53,6 +59,7 @@ void PhysicsWorld::remove(Collider& c) {
     _colliders[h.index] = nullptr;
     _nodes[h.index] = nullptr;
     c._registered = false;
+    forgetBodyOf(c, h.index);
 }
 
 void PhysicsWorld::add(PhysicsBody& b) {
@@ -76,14 +83,22 @@ void PhysicsWorld::add(PhysicsBody& b) {
         _world.addForce(h, b._pendingForce);
         b._pendingForce = Vec3(0, 0, 0);
     }
-    // Colliders that joined before their body now move with it.
-    for (Collider* c : _colliders) {
-        if (!c || c->_body != &b) continue;
-        ColliderHandle ch;
-        ch.index = c->_handleIndex;
-        ch.generation = c->_handleGeneration;
-        _world.attachBody(ch, h);
+    // Colliders that joined before their body now move with it, in slot order.
+    const auto waiting = _collidersByBody.find(&b);
+    if (waiting == _collidersByBody.end()) return;
+    for (const uint32_t slot : waiting->second) {
+        const Collider* c = _colliders[slot];
+        _world.attachBody(ColliderHandle{slot, c->_handleGeneration}, h);
     }
+}
+
+void PhysicsWorld::forgetBodyOf(const Collider& c, uint32_t slot) {
+    if (!c._body) return;
+    const auto it = _collidersByBody.find(c._body);
+    if (it == _collidersByBody.end()) return;
+    std::vector<uint32_t>& slots = it->second;
+    slots.erase(std::remove(slots.begin(), slots.end(), slot), slots.end());
+    if (slots.empty()) _collidersByBody.erase(it);
 }
 
 void PhysicsWorld::remove(PhysicsBody& b) {
@@ -219,8 +234,7 @@ void PhysicsWorld::overlapSphereNodes(const Vec3& center, float radius, LayerMas
     _world.overlapSphere(center, radius, mask.bits, _handles, triggers);
     out.clear();
     for (const ColliderHandle h : _handles) {
-        if (h.index >= _nodes.size() || _generations[h.index] != h.generation) continue;
-        if (SceneNode* n = _nodes[h.index]) out.push_back(n);
+        if (SceneNode* n = nodeOf(h)) out.push_back(n);
     }
 }
 

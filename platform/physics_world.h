@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/collision_world.h"
@@ -36,6 +37,13 @@ public:
     // The same query, giving the colliders' nodes (a node with two such colliders comes twice).
     void overlapSphereNodes(const Vec3& center, float radius, LayerMask mask, std::vector<SceneNode*>& out,
                             QueryTriggers triggers = QueryTriggers::Include);
+    // The node of the collider a query of world() returned, or nullptr when that collider is not
+    // one of this world's components (or has left). A handle names one collider for good, so a
+    // caller may remember the answer per handle.
+    SceneNode* nodeOf(ColliderHandle h) const {
+        if (h.index >= _nodes.size() || _generations[h.index] != h.generation) return nullptr;
+        return _nodes[h.index];
+    }
     std::optional<PhysicsHit> raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
                                       QueryTriggers triggers = QueryTriggers::Include);
     void setLayersCollide(int layerA, int layerB, bool collide) { _world.setLayersCollide(layerA, layerB, collide); }
@@ -61,6 +69,7 @@ private:
     void pushCollider(Collider& c);
     void pullBodies();
     void deliver(const ContactEvent& event);
+    void forgetBodyOf(const Collider& c, uint32_t slot);
 
     CollisionWorld _world;
     std::vector<Collider*> _colliders;  // by slot
@@ -69,6 +78,9 @@ private:
     std::vector<uint32_t> _generations;
     std::vector<SceneNode*> _nodes;
     std::vector<PhysicsBody*> _bodies;  // by slot
+    // The slots of the colliders in the world that belong to each body, whether or not the body
+    // is in the world yet, so that a body joining finds its colliders without a scan of all.
+    std::unordered_map<const PhysicsBody*, std::vector<uint32_t>> _collidersByBody;
     std::vector<ColliderHandle> _handles;
     std::vector<ContactEvent> _events;
     std::vector<Component*> _receivers;

@@ -328,7 +328,7 @@ SceneNode& Scene::cloneTree(const SceneNode& source, SceneNode* parent,
                             std::vector<std::pair<const SceneNode*, SceneNode*>>& nodes,
                             std::vector<std::pair<const Component*, Component*>>& comps) {
     SceneNode& copy = newNode(source._name, false);
-    copy._tag = source._tag;
+    copy.setTag(source._tag);
     copy._layer = source._layer;
     copy._activeSelf = source._activeSelf;
     copy._localPosition = source._localPosition;
@@ -368,7 +368,7 @@ SceneNode& Scene::instantiateWithPose(const SceneNode& source, SceneNode* parent
     const Quat worldRot = source.worldRotation();
     const Vec3 worldScale = source.lossyScale();
     SceneNode& root = cloneTree(source, nullptr, nodes, comps);
-    root._name = source._name + "(Clone)";
+    root.setName(source._name + "(Clone)");
     if (parent) {
         root._parent = parent;
         parent->_children.push_back(&root);

@@ -8,7 +8,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 SceneNode::SceneNode(Scene& scene, std::string name, bool isTemplate)
-    : _name(std::move(name)), _scene(&scene), _activeInHierarchy(!isTemplate), _isTemplate(isTemplate) {}
+    : _activeInHierarchy(!isTemplate), _scene(&scene), _name(std::move(name)), _isTemplate(isTemplate) {
+    ++s_labelEpoch;
+}
 
 SceneNode::~SceneNode() = default;
 
@@ -88,9 +90,7 @@ void SceneNode::forgetWorldPose() {
     for (SceneNode* child : _children) child->forgetWorldPose();
 }
 
-Vec3 SceneNode::worldPosition() const {
-    if (!_parent) return _localPosition;
-    if (_worldPositionKnown) return _worldPosition;
+Vec3 SceneNode::computeWorldPosition() const {
     _worldPosition = _parent->transformPoint(_localPosition);
     _worldPositionKnown = true;
     return _worldPosition;
@@ -101,9 +101,7 @@ void SceneNode::setWorldPosition(const Vec3& p) {
     poseChanged();
 }
 
-Quat SceneNode::worldRotation() const {
-    if (!_parent) return _localRotation;
-    if (_worldRotationKnown) return _worldRotation;
+Quat SceneNode::computeWorldRotation() const {
     _worldRotation = _parent->worldRotation() * _localRotation;
     _worldRotationKnown = true;
     return _worldRotation;

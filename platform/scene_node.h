@@ -25,7 +25,13 @@ public:
 
     Scene& scene() const { return *_scene; }
     const std::string& name() const { return _name; }
-    void setName(std::string name) { _name = std::move(name); }
+    void setName(std::string name) {
+        _name = std::move(name);
+        ++s_labelEpoch;
+    }
+    // Moves on whenever any node anywhere is made, renamed or re-tagged, so that something derived
+    // from names or tags (and kept per node elsewhere) can tell it may be stale.
+    static uint64_t labelEpoch() { return s_labelEpoch; }
 
     bool activeSelf() const { return _activeSelf; }
     bool activeInHierarchy() const { return _activeInHierarchy; }
@@ -37,7 +43,10 @@ public:
     int layer() const { return _layer; }
     void setLayer(int layer) { _layer = layer; }
     const std::string& tag() const { return _tag; }
-    void setTag(std::string tag) { _tag = std::move(tag); }
+    void setTag(std::string tag) {
+        _tag = std::move(tag);
+        ++s_labelEpoch;
+    }
     bool compareTag(std::string_view tag) const { return _tag == tag; }
 
     // Kept across scene loads. We have one scene, so this is a recorded flag.
@@ -76,9 +85,17 @@ public:
     Vec3 localEulerAngles() const { return eulerFromQuat(_localRotation); }
     void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(quatFromEuler(degrees)); }
 
-    Vec3 worldPosition() const;
+    Vec3 worldPosition() const {
+        if (!_parent) return _localPosition;
+        if (_worldPositionKnown) return _worldPosition;
+        return computeWorldPosition();
+    }
     void setWorldPosition(const Vec3& p);
-    Quat worldRotation() const;
+    Quat worldRotation() const {
+        if (!_parent) return _localRotation;
+        if (_worldRotationKnown) return _worldRotation;
+        return computeWorldRotation();
+    }
     void setWorldRotation(const Quat& q);
     Vec3 worldEulerAngles() const { return eulerFromQuat(worldRotation()); }
     void setWorldEulerAngles(const Vec3& degrees) { setWorldRotation(quatFromEuler(degrees)); }
@@ -131,31 +148,38 @@ private:
         forgetWorldPose();
     }
     void forgetWorldPose();
+    Vec3 computeWorldPosition() const;
+    Quat computeWorldRotation() const;
 
-    std::string _name;
+    static inline uint64_t s_labelEpoch = 0;
+
+    // Laid out by what is read together. First line: the remembered world pose and what decides
+    // whether it is known, with the local position it is made from. Second: what a pose change
+    // also touches (the local rotation, the children whose poses it forgets). Third: tag and name.
     SceneNode* _parent = nullptr;
-    Vec3 _localPosition{0, 0, 0};
-    uint32_t _poseVersion = 0;
-    Quat _localRotation{1, 0, 0, 0};
-    std::string _tag = "Untagged";
-    Vec3 _localScale{1, 1, 1};
-    int _layer = 0;
-    Scene* _scene;
+    // The world pose as last computed by worldPosition/worldRotation, so that asking again
+    // gives the same bits without walking the parent chain.
+    mutable Quat _worldRotation{1, 0, 0, 0};
+    mutable Vec3 _worldPosition{0, 0, 0};
+    mutable bool _worldPositionKnown = false;
+    mutable bool _worldRotationKnown = false;
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
+    Vec3 _localPosition{0, 0, 0};
+    uint32_t _poseVersion = 0;
+    int _layer = 0;
+    alignas(64) Quat _localRotation{1, 0, 0, 0};
+    std::vector<SceneNode*> _children;
+    Vec3 _localScale{1, 1, 1};
+    Scene* _scene;
+    std::string _tag = "Untagged";
+    std::string _name;
+    std::vector<std::unique_ptr<Component>> _components;
+    size_t _storageIndex = 0;
     bool _isTemplate;
     bool _persistent = false;
     bool _pendingDestroy = false;
     bool _pendingDestroyNow = false;
-    std::vector<SceneNode*> _children;
-    std::vector<std::unique_ptr<Component>> _components;
-    size_t _storageIndex = 0;
-    // The world pose as last computed by worldPosition/worldRotation, so that asking again
-    // gives the same bits without walking the parent chain.
-    mutable Vec3 _worldPosition{0, 0, 0};
-    mutable Quat _worldRotation{1, 0, 0, 0};
-    mutable bool _worldPositionKnown = false;
-    mutable bool _worldRotationKnown = false;
 };
 
 template <class T, class... Args>

@@ -289,25 +289,41 @@ PhysicsWorld& Flock::Physics() {
 const std::vector<SceneNode*>& Flock::GetNearbyObjects(FlockAgent& agent, LayerMask mask) {
     _context.clear();
     const SceneNode& self = agent.node();
-    Physics().overlapSphereNodes(self.worldPosition(), NeighborRadius, mask, _overlaps);
-    // In a dense herd most of the time goes to waiting for the candidates' nodes, one after the
-    // other; asking for all of them first lets those loads overlap.
-    for (const SceneNode* n : _overlaps) __builtin_prefetch(&n->name());
+    PhysicsWorld& physics = Physics();
+    physics.world().overlapSphere(self.worldPosition(), NeighborRadius, mask.bits, _overlaps);
     const bool wolves = FlockAgentType == ::FlockAgentType::Other;
     int counter = 0;
-    for (SceneNode* n : _overlaps) {
-        SceneNode& other = *n;
-        if (&other == &self) continue;
-        if (wolves && other.compareTag("Sheep")) continue;
+    for (const ColliderHandle collider : _overlaps) {
+        const Labels& labels = LabelsOf(collider);
+        SceneNode* other = labels.node;
+        if (!other || other == &self) continue;
+        if (wolves && (labels.bits & kSheepTag)) continue;
         ++counter;
-        // Only every fifth agent enters, which keeps a herd's contexts short. At the counts that
-        // enter anyway the name need not be read.
-        if (counter % 5 != 1 && isAgentName(other.name())) continue;
-        _context.push_back(&other);
-        // The behaviours read its rotation and tag next, which begin on the node's second line.
-        __builtin_prefetch(&other.tag());
+        // Only every fifth agent enters, which keeps a herd's contexts short.
+        if (counter % 5 != 1 && (labels.bits & kAgentName)) continue;
+        _context.push_back(other);
+        // The behaviours read its world pose and tag next.
+        __builtin_prefetch(other);
+        __builtin_prefetch(&other->tag());
     }
     return _context;
+}
+
+// In a herd most found nodes are not read for anything else, so reading their names and tags
+// anew every frame would cost a cache miss each.
+const Flock::Labels& Flock::LearnLabels(ColliderHandle collider) {
+    if (collider.index >= _labels.size()) _labels.resize(size_t(collider.index) + 1);
+    Labels& l = _labels[collider.index];
+    l.node = Physics().nodeOf(collider);
+    l.generation = collider.generation;
+    l.epoch = SceneNode::labelEpoch();
+    l.known = true;
+    l.bits = 0;
+    if (l.node) {
+        if (isAgentName(l.node->name())) l.bits |= kAgentName;
+        if (l.node->compareTag("Sheep")) l.bits |= kSheepTag;
+    }
+    return l;
 }
 
 void Flock::tick() {
@@ -324,6 +340,12 @@ void Flock::tick() {
     const LayerMask mask = FlockLayerMask();
     // By index: nothing called here changes the list, but a reallocation must not bite either.
     for (size_t i = 0; i < AgentList.size(); ++i) {
+        // Agents a few places ahead are asked for in rounds, each following what the one before
+        // brought in; in a big flock the agents' objects are far out of cache.
+        for (int round = 0; round < FlockAgent::kPrefetchRounds; ++round) {
+            const size_t ahead = i + size_t(2 * (FlockAgent::kPrefetchRounds - round));
+            if (ahead < AgentList.size()) AgentList[ahead]->PrefetchStep(round);
+        }
         FlockAgent& agent = *AgentList[i];
         const std::vector<SceneNode*>& context = GetNearbyObjects(agent, mask);
         const Vec3 move = Behavior->CalculateMove(agent, context, *this);

@@ -3,10 +3,12 @@
 
 #include "game/level/flock_agent_type.h"
 #include "game/level/flock_settings.h"
+#include "platform/collision_world.h"
 #include "platform/color.h"
 #include "platform/component.h"
 #include "platform/layers.h"
 #include "platform/math_types.h"
+#include "platform/scene_node.h"
 
 class Collider;
 class FlockAgent;
@@ -64,6 +66,24 @@ private:
     const std::vector<SceneNode*>& GetNearbyObjects(FlockAgent& agent, LayerMask mask);
     Routine DelayCreateAgent(FlockAgent* newAgent, Vec3 position);
     PhysicsWorld& Physics();
+    // A found collider's node and what the context's filter asks of it, remembered by collider
+    // until any node is renamed or re-tagged. No node: not a collider of the scene's components.
+    enum LabelBits : uint8_t { kAgentName = 1, kSheepTag = 2 };
+    struct Labels {
+        SceneNode* node = nullptr;
+        uint64_t epoch = 0;
+        uint32_t generation = 0;
+        uint8_t bits = 0;
+        bool known = false;
+    };
+    const Labels& LabelsOf(ColliderHandle collider) {
+        if (collider.index < _labels.size()) {
+            const Labels& l = _labels[collider.index];
+            if (l.known && l.generation == collider.generation && l.epoch == SceneNode::labelEpoch()) return l;
+        }
+        return LearnLabels(collider);
+    }
+    const Labels& LearnLabels(ColliderHandle collider);
 
     FlockAgent* _agentTemplate = nullptr;
     FlockAgent* _otherTemplate = nullptr;
@@ -78,8 +98,9 @@ private:
     int _sheepCounter = 0;
 
     PhysicsWorld* _physics = nullptr;
-    std::vector<SceneNode*> _overlaps;
+    std::vector<ColliderHandle> _overlaps;
     std::vector<SceneNode*> _context;
+    std::vector<Labels> _labels;  // by collider slot
     bool _reportedNoBehavior = false;
     bool _reportedNoTemplate = false;
 };

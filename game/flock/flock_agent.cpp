@@ -114,6 +114,24 @@ void FlockAgent::Move(const Vec3& velocity) {
     n.setWorldPosition(p + dir * AgentSpeed * std::clamp(dt, 0.0f, 1.0f));
 }
 
+void FlockAgent::PrefetchStep(int round) const {
+    if (round == 0) {
+        const char* self = reinterpret_cast<const char*>(this);
+        for (size_t offset = 0; offset < sizeof(FlockAgent); offset += 64) __builtin_prefetch(self + offset);
+        return;
+    }
+    const SceneNode& n = node();
+    if (round == 1) {
+        __builtin_prefetch(&n);
+        __builtin_prefetch(reinterpret_cast<const char*>(&n) + 64);
+        if (_flockAgentAnimator) __builtin_prefetch(_flockAgentAnimator);
+        return;
+    }
+    // The pose changes forget the children's poses.
+    for (const SceneNode* c : n.children()) __builtin_prefetch(c);
+    if (_flockAgentAnimator) _flockAgentAnimator->Prefetch();
+}
+
 void FlockAgent::Run(bool status) {
     if (!node().activeInHierarchy()) return;
     if (status) {

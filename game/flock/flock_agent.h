@@ -38,6 +38,11 @@ public:
 
     void Move(const Vec3& velocity);
     void Run(bool status);
+    // Asks the memory for what the agent's step (Run and Move) reads, so that a flock stepping
+    // many agents overlaps their cache misses. Round 0 follows no pointer; each later round
+    // follows what the one before fetched, so they should come some agents apart, in order.
+    static constexpr int kPrefetchRounds = 3;
+    void PrefetchStep(int round) const;
     SkinnedMeshRenderer* SetPeopleAgent(int no);
     void SetColor(const ColorRGBA& color, const Material* material, SkinnedMeshRenderer* skinnedMeshRenderer);
     void EnableRigidBody();

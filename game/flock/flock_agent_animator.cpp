@@ -4,9 +4,18 @@
 #include "platform/reference_visitor.h"
 
 void FlockAgentAnimator::Run(bool status) {
-    if (!_flockAgentAnimator) return;
-    if (_flockAgentAnimator->getBool("Run") == status) return;
-    _flockAgentAnimator->setBool("Run", status);
+    Animator* animator = _flockAgentAnimator;
+    if (!animator) return;
+    if (_seenAnimator == animator && _seenWrites == animator->writeCount() && _seenRun == status) return;
+    if (animator->getBool("Run") != status) animator->setBool("Run", status);
+    _seenAnimator = animator;
+    _seenWrites = animator->writeCount();
+    _seenRun = status;
+}
+
+void FlockAgentAnimator::Prefetch() const {
+    __builtin_prefetch(this);
+    if (_flockAgentAnimator) __builtin_prefetch(_flockAgentAnimator);
 }
 
 void FlockAgentAnimator::visitReferences(ReferenceVisitor& v) {

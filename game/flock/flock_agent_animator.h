@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "platform/component.h"
 
 class Animator;
@@ -13,9 +15,16 @@ public:
     Animator* CurrentAnimator() const { return _flockAgentAnimator; }
     // Writes the bool "Run" only when it differs, so that a steady state costs no write.
     void Run(bool status);
+    // Asks the memory for what Run reads.
+    void Prefetch() const;
 
     void visitReferences(ReferenceVisitor& v) override;
 
 private:
     Animator* _flockAgentAnimator = nullptr;
+    // What Run last saw: while the controller has had no write since, "Run" still holds it.
+    // (Only compared, never followed: a clone may carry its original's.)
+    const Animator* _seenAnimator = nullptr;
+    uint64_t _seenWrites = 0;
+    bool _seenRun = false;
 };

@@ -84,9 +84,19 @@ TEST_F(PhysicsWorldTest, ADroppedCoinFallsAndRestsOnTheGround) {
     SceneNode& coin = scene.createNode("Coin");
     coin.setWorldPosition(Vec3(0, 3, 0));
     coin.addComponent<SphereCollider>().radius = 0.25f;
-    coin.addComponent<PhysicsBody>();
+    auto& body = coin.addComponent<PhysicsBody>();
     step(200);
     EXPECT_NEAR(coin.worldPosition().y, 0.25f, 0.02f);
+
+    // The collider stays in the world while its body leaves and comes back; it must move with
+    // the body again, or the coin would fall through the ground.
+    body.setEnabled(false);
+    step();
+    coin.setWorldPosition(Vec3(0, 3, 0));
+    step();
+    body.setEnabled(true);
+    step(200);
+    EXPECT_NEAR(coin.worldPosition().y, 0.25f, 0.02f) << "after the body came back";
 }
 
 TEST_F(PhysicsWorldTest, ForceActsOverOneStepDividedByMass) {

@@ -97,6 +97,17 @@ TEST_F(FlockAgentTest, RunStopsOnlyAfterMoreThanThreeTenthsOfASecondOfStopReques
     setFrameTime(0.01f);
     hidden.Run(false);
     EXPECT_TRUE(animatorOf(hidden).getBool("Run")) << "an inactive agent's stop request does not count";
+
+    // Whatever else writes the controller, the next request puts "Run" where it belongs.
+    FlockAgent& overruled = *flock->CloneAgent(*sheep);
+    overruled.Run(true);
+    animatorOf(overruled).setBool("Run", false);
+    overruled.Run(true);
+    EXPECT_TRUE(animatorOf(overruled).getBool("Run"));
+    animatorOf(overruled).setTrigger("Win");
+    animatorOf(overruled).setBool("Run", false);
+    overruled.Run(true);
+    EXPECT_TRUE(animatorOf(overruled).getBool("Run")) << "after a trigger and a bool";
 }
 
 TEST_F(FlockAgentTest, TheDogSpeedsAgentsUpAndLeavesSheepCruisingAndWolvesStanding) {

@@ -337,6 +337,42 @@ TEST_F(FlockTest, NeighbourQueryThinsAgentNamesToEveryFifthCountedCollider) {
     }
 }
 
+TEST_F(FlockTest, TheThinningFollowsRenamesRetagsAndCollidersThatComeAndGo) {
+    SceneNode& first = neighbour("Sheep a", Vec3(0, 0, 0.5f), "Sheep", "Sheep");
+    SceneNode& second = neighbour("Sheep b", Vec3(0, 0, 0.5f), "Sheep", "Sheep");
+    neighbour("Sheep c", Vec3(0, 0, 0.5f), "Sheep", "Sheep");
+    Flock& wolves = makeFlock("Wolves");
+    scene.service<PhysicsWorld>().setLayersCollide(Layers::index("Sheep"), Layers::index("Other"), false);
+    start();
+    formed(scatter(1));
+    formed(scatter(1, 0, ::FlockAgentType::Other), &wolves);
+    play();
+    wolves.AgentList[0]->node().setWorldPosition(Vec3(40, 0, 40));
+    auto contextAt = [&](Flock& f) {
+        step();
+        return behavior.contexts[f.AgentList[0]];
+    };
+    using Names = std::vector<std::string>;
+    ASSERT_EQ(contextAt(*flock), (Names{"Sheep a"}));
+
+    second.setName("Rock");  // not an agent's name: enters whatever its count
+    EXPECT_EQ(contextAt(*flock), (Names{"Sheep a", "Rock"}));
+
+    second.setName("Sheep b");
+    first.setTag("Untagged");  // wolves skip only what is tagged "Sheep"
+    flock->AgentList[0]->node().setWorldPosition(Vec3(-40, 0, 40));
+    wolves.AgentList[0]->node().setWorldPosition(Vec3(0, 0, 0));
+    step();
+    EXPECT_EQ(contextAt(wolves), (Names{"Sheep a"}));
+
+    // A collider that leaves frees its slot for the next one, which is a different node.
+    scene.destroy(first);
+    step();
+    neighbour("Bush", Vec3(0, 0, 0.5f), "Sheep");
+    step();
+    EXPECT_EQ(contextAt(wolves), (Names{"Bush"}));
+}
+
 TEST_F(FlockTest, EveryAgentRunsOnlyWithNeighboursAndSpeedAndMovesByTheBehaviour) {
     behavior.result = Vec3(1, 0, 0);
     start();
