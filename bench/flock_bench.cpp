@@ -117,9 +117,8 @@ struct Layout {
 // sheep: 200 sheep in four clumps on the game's 50 x 50 field, and ten thousand in eight clumps on
 // a field four times as wide.
 const Layout kSmallHerd{3.0f, 24.0f, {{-12, -8}, {6, -14}, {-4, 10}, {14, 6}}};
-const Layout kBigHerd{15.0f,
-                      48.0f,
-                      {{-32, -32}, {0, -32}, {32, -32}, {-32, 0}, {32, 0}, {-32, 32}, {0, 32}, {32, 32}}};
+const Layout kBigHerd{
+    15.0f, 48.0f, {{-32, -32}, {0, -32}, {32, -32}, {-32, 0}, {32, 0}, {-32, 32}, {0, 32}, {32, 32}}};
 // Ten thousand on the 50 x 50 field itself: even spread evenly they would be four to the square
 // unit; in these clumps some 77 others are within reach of each.
 const Layout kCrowd{10.0f, 24.0f, {{-14, -13}, {13, -14}, {-13, 13}, {14, 12}, {0, 0}}};

@@ -33,7 +33,7 @@ struct AnimatorWrite {
 // So "Run" true shows "Run", and turning it off goes back to the last trigger ("GetUp") or
 // "Idle"; firing "Win" shows "Win" whatever bools are still on.
 class Animator : public Component {
-  public:
+public:
     Animator() = default;
     // A clone takes the bool values (authored defaults) but no trigger and no history.
     Animator(const Animator& other);
@@ -57,7 +57,7 @@ class Animator : public Component {
 
     static constexpr size_t kHistoryLimit = 256;
 
-  private:
+private:
     struct Parameter {
         std::string name;
         AnimatorParameterKind kind;

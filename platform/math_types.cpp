@@ -4,7 +4,9 @@
 #include <cmath>
 
 namespace {
-float sqr(float v) { return v * v; }
+float sqr(float v) {
+    return v * v;
+}
 
 float wrapDegrees(float a) {
     a = std::fmod(a, 360.0f);
@@ -18,14 +20,21 @@ bool approxEqual(const Vec3& a, const Vec3& b) {
     return sqr(a.x - b.x) + sqr(a.y - b.y) + sqr(a.z - b.z) < kApproxEpsilonSq;
 }
 
-bool approxEqual(const Vec2& a, const Vec2& b) { return sqr(a.x - b.x) + sqr(a.y - b.y) < kApproxEpsilonSq; }
+bool approxEqual(const Vec2& a, const Vec2& b) {
+    return sqr(a.x - b.x) + sqr(a.y - b.y) < kApproxEpsilonSq;
+}
 
-bool isZero(const Vec3& v) { return approxEqual(v, Vec3(0, 0, 0)); }
+bool isZero(const Vec3& v) {
+    return approxEqual(v, Vec3(0, 0, 0));
+}
 
-float sqrLength(const Vec3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
+float sqrLength(const Vec3& v) {
+    return v.x * v.x + v.y * v.y + v.z * v.z;
+}
 
-Quat identityQuat() { return Quat(1, 0, 0, 0); }
-
+Quat identityQuat() {
+    return Quat(1, 0, 0, 0);
+}
 
 Quat angleAxis(float degrees, const Vec3& axis) {
     const float len = glm::length(axis);
@@ -82,7 +91,8 @@ Quat nlerp(const Quat& a, const Quat& b, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     Quat bb = b;
     if (glm::dot(a, b) < 0) bb = -b;
-    const Quat r(a.w + (bb.w - a.w) * t, a.x + (bb.x - a.x) * t, a.y + (bb.y - a.y) * t, a.z + (bb.z - a.z) * t);
+    const Quat r(a.w + (bb.w - a.w) * t, a.x + (bb.x - a.x) * t, a.y + (bb.y - a.y) * t,
+                 a.z + (bb.z - a.z) * t);
     return glm::normalize(r);
 }
 
@@ -111,7 +121,9 @@ Vec3 normalizedOrZero(const Vec3& v) {
     return Vec3(0, 0, 0);
 }
 
-Bounds Bounds::fromMinMax(const Vec3& lo, const Vec3& hi) { return Bounds{(lo + hi) * 0.5f, (hi - lo) * 0.5f}; }
+Bounds Bounds::fromMinMax(const Vec3& lo, const Vec3& hi) {
+    return Bounds{(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+}
 
 void Bounds::encapsulate(const Vec3& point) {
     *this = fromMinMax(glm::min(min(), point), glm::max(max(), point));

@@ -17,9 +17,15 @@ bool isZero(const Vec3& v);
 float sqrLength(const Vec3& v);
 
 Quat identityQuat();
-inline Vec3 forwardOf(const Quat& q) { return q * Vec3(0, 0, 1); }
-inline Vec3 rightOf(const Quat& q) { return q * Vec3(1, 0, 0); }
-inline Vec3 upOf(const Quat& q) { return q * Vec3(0, 1, 0); }
+inline Vec3 forwardOf(const Quat& q) {
+    return q * Vec3(0, 0, 1);
+}
+inline Vec3 rightOf(const Quat& q) {
+    return q * Vec3(1, 0, 0);
+}
+inline Vec3 upOf(const Quat& q) {
+    return q * Vec3(0, 1, 0);
+}
 
 // Euler angles in degrees, applied z first, then x, then y (roll, pitch, yaw).
 Quat quatFromEuler(const Vec3& degrees);

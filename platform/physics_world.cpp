@@ -31,7 +31,8 @@ void PhysicsWorld::add(Collider& c) {
     desc.layer = c.node().layer();
     desc.trigger = c.isTrigger;
     c._body = c.attachedBody();
-    if (c._body && c._body->_registered) desc.body = handleOf(*c._body, c._body->_handleIndex, c._body->_handleGeneration);
+    if (c._body && c._body->_registered)
+        desc.body = handleOf(*c._body, c._body->_handleIndex, c._body->_handleGeneration);
     const ColliderHandle h = _world.createCollider(desc);
     if (!h.valid()) return;
     c._registered = true;
@@ -210,10 +211,18 @@ void PhysicsWorld::deliver(const ContactEvent& event) {
         const Collision collision{&other, &self};
         for (Component* r : _receivers) {
             switch (event.kind) {
-                case ContactEventKind::ZoneEnter: r->onZoneEnter(other); break;
-                case ContactEventKind::ZoneExit: r->onZoneExit(other); break;
-                case ContactEventKind::BumpBegin: r->onBump(collision); break;
-                case ContactEventKind::BumpEnd: r->onBumpEnd(collision); break;
+                case ContactEventKind::ZoneEnter:
+                    r->onZoneEnter(other);
+                    break;
+                case ContactEventKind::ZoneExit:
+                    r->onZoneExit(other);
+                    break;
+                case ContactEventKind::BumpBegin:
+                    r->onBump(collision);
+                    break;
+                case ContactEventKind::BumpEnd:
+                    r->onBumpEnd(collision);
+                    break;
             }
         }
     };
@@ -221,8 +230,8 @@ void PhysicsWorld::deliver(const ContactEvent& event) {
     send(*b, *a);
 }
 
-void PhysicsWorld::overlapSphere(const Vec3& center, float radius, LayerMask mask, std::vector<Collider*>& out,
-                                 QueryTriggers triggers) {
+void PhysicsWorld::overlapSphere(const Vec3& center, float radius, LayerMask mask,
+                                 std::vector<Collider*>& out, QueryTriggers triggers) {
     _world.overlapSphere(center, radius, mask.bits, _handles, triggers);
     out.clear();
     for (const ColliderHandle h : _handles)

@@ -44,9 +44,11 @@ public:
         if (h.index >= _nodes.size() || _generations[h.index] != h.generation) return nullptr;
         return _nodes[h.index];
     }
-    std::optional<PhysicsHit> raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
-                                      QueryTriggers triggers = QueryTriggers::Include);
-    void setLayersCollide(int layerA, int layerB, bool collide) { _world.setLayersCollide(layerA, layerB, collide); }
+    std::optional<PhysicsHit> raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                      LayerMask mask, QueryTriggers triggers = QueryTriggers::Include);
+    void setLayersCollide(int layerA, int layerB, bool collide) {
+        _world.setLayersCollide(layerA, layerB, collide);
+    }
     // Pushes every collider's and kinematic body's current pose into the world now.
     void syncTransforms();
 

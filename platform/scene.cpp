@@ -13,7 +13,9 @@ Scene* g_current = nullptr;
 constexpr double kStepSlack = 1e-9;
 }  // namespace
 
-Scene::Scene(SceneConfig config) : _random(config.seed), _routines(_clock) { g_current = this; }
+Scene::Scene(SceneConfig config) : _random(config.seed), _routines(_clock) {
+    g_current = this;
+}
 
 Scene::~Scene() {
     _routines.stopAll();
@@ -31,7 +33,9 @@ Scene::~Scene() {
     if (g_current == this) g_current = nullptr;
 }
 
-Scene* Scene::current() { return g_current; }
+Scene* Scene::current() {
+    return g_current;
+}
 
 SceneNode& Scene::newNode(std::string name, bool isTemplate) {
     auto node = std::unique_ptr<SceneNode>(new SceneNode(*this, std::move(name), isTemplate));
@@ -248,7 +252,8 @@ void Scene::flushDestroyed() {
         std::vector<SceneNode*> tops;
         for (SceneNode* n : batch) {
             bool underPending = false;
-            for (SceneNode* p = n->_parent; p && !underPending; p = p->_parent) underPending = p->_pendingDestroy;
+            for (SceneNode* p = n->_parent; p && !underPending; p = p->_parent)
+                underPending = p->_pendingDestroy;
             if (!underPending) tops.push_back(n);
         }
         for (SceneNode* n : tops) destroyNow(*n);
@@ -284,14 +289,16 @@ void Scene::freeNode(SceneNode& node) {
         _routines.stopRoutinesOf(*c);
         _routines.cancelScheduledOf(*c);
         c->onDestroy();
-        if (!node._isTemplate && c->_sceneIndex < _components.size() && _components[c->_sceneIndex] == c.get()) {
+        if (!node._isTemplate && c->_sceneIndex < _components.size() &&
+            _components[c->_sceneIndex] == c.get()) {
             _components[c->_sceneIndex] = nullptr;
             _hooks[c->_sceneIndex] = 0;
             --_liveComponentCount;
             _hasHoles = true;
         }
         if (c->_queuedForBegin)
-            _pendingBegin.erase(std::remove(_pendingBegin.begin(), _pendingBegin.end(), c.get()), _pendingBegin.end());
+            _pendingBegin.erase(std::remove(_pendingBegin.begin(), _pendingBegin.end(), c.get()),
+                                _pendingBegin.end());
     }
     for (size_t i = 0; i < _services.size(); ++i) _services[i].second->onNodeDestroyed(node);
 

@@ -168,7 +168,8 @@ Vec3 SceneNode::inverseTransformPoint(const Vec3& world) const {
     const Vec3 inParent = _parent ? _parent->inverseTransformPoint(world) : world;
     const Vec3 unrotated = glm::inverse(_localRotation) * (inParent - _localPosition);
     auto div = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
-    return Vec3(div(unrotated.x, _localScale.x), div(unrotated.y, _localScale.y), div(unrotated.z, _localScale.z));
+    return Vec3(div(unrotated.x, _localScale.x), div(unrotated.y, _localScale.y),
+                div(unrotated.z, _localScale.z));
 }
 
 uint64_t SceneNode::poseStamp() const {

@@ -79,7 +79,8 @@ private:
     const Labels& LabelsOf(ColliderHandle collider) {
         if (collider.index < _labels.size()) {
             const Labels& l = _labels[collider.index];
-            if (l.known && l.generation == collider.generation && l.epoch == SceneNode::labelEpoch()) return l;
+            if (l.known && l.generation == collider.generation && l.epoch == SceneNode::labelEpoch())
+                return l;
         }
         return LearnLabels(collider);
     }

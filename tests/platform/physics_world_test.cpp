@@ -12,9 +12,15 @@ std::vector<std::string> g_contacts;
 class ContactRecorder : public Component {
 public:
     COMPONENT_CLONE(ContactRecorder)
-    void onZoneEnter(Collider& other) override { g_contacts.push_back(node().name() + " enter " + other.node().name()); }
-    void onZoneExit(Collider& other) override { g_contacts.push_back(node().name() + " exit " + other.node().name()); }
-    void onBump(const Collision& c) override { g_contacts.push_back(node().name() + " bump " + c.otherNode().name()); }
+    void onZoneEnter(Collider& other) override {
+        g_contacts.push_back(node().name() + " enter " + other.node().name());
+    }
+    void onZoneExit(Collider& other) override {
+        g_contacts.push_back(node().name() + " exit " + other.node().name());
+    }
+    void onBump(const Collision& c) override {
+        g_contacts.push_back(node().name() + " bump " + c.otherNode().name());
+    }
 };
 
 class PhysicsWorldTest : public ::testing::Test {
@@ -158,7 +164,7 @@ TEST_F(PhysicsWorldTest, QueriesFilterByLayerAndKeepCreationOrder) {
     EXPECT_EQ(&out[2]->node(), made[3]);
 
     const auto hit = scene.service<PhysicsWorld>().raycast(Vec3(3, 1, 3), Vec3(0, -1, 0), 5,
-                                                          LayerMask::named("WalkableGround"));
+                                                           LayerMask::named("WalkableGround"));
     ASSERT_TRUE(hit.has_value());
     EXPECT_NEAR(hit->distance, 1.0f, 1e-4f);
     EXPECT_FALSE(scene.service<PhysicsWorld>()
