@@ -113,8 +113,10 @@ void SceneNode::setWorldRotation(const Quat& q) {
 }
 
 void SceneNode::setWorldPose(const Vec3& p, const Quat& q) {
-    setWorldPosition(p);
-    setWorldRotation(q);
+    // Neither local value depends on the other, so one change covers both.
+    _localPosition = _parent ? _parent->inverseTransformPoint(p) : p;
+    _localRotation = _parent ? glm::normalize(glm::inverse(_parent->worldRotation()) * q) : q;
+    poseChanged();
 }
 
 Vec3 SceneNode::lossyScale() const {

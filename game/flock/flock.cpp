@@ -289,18 +289,26 @@ PhysicsWorld& Flock::Physics() {
 const std::vector<SceneNode*>& Flock::GetNearbyObjects(FlockAgent& agent, LayerMask mask) {
     _context.clear();
     const SceneNode& self = agent.node();
-    PhysicsWorld& physics = Physics();
-    physics.world().overlapSphere(self.worldPosition(), NeighborRadius, mask.bits, _overlaps);
+    Physics().world().overlapSphere(self.worldPosition(), NeighborRadius, mask.bits, _overlaps);
     const bool wolves = FlockAgentType == ::FlockAgentType::Other;
+    const uint64_t epoch = SceneNode::labelEpoch();
+    const Labels* known = _labels.data();
+    size_t knownCount = _labels.size();
     int counter = 0;
     for (const ColliderHandle collider : _overlaps) {
-        const Labels& labels = LabelsOf(collider);
-        SceneNode* other = labels.node;
+        const Labels* labels = collider.index < knownCount ? known + collider.index : nullptr;
+        if (!labels || !labels->known || labels->generation != collider.generation ||
+            labels->epoch != epoch) {
+            labels = &LearnLabels(collider);
+            known = _labels.data();
+            knownCount = _labels.size();
+        }
+        SceneNode* other = labels->node;
         if (!other || other == &self) continue;
-        if (wolves && (labels.bits & kSheepTag)) continue;
+        if (wolves && (labels->bits & kSheepTag)) continue;
         ++counter;
         // Only every fifth agent enters, which keeps a herd's contexts short.
-        if (counter % 5 != 1 && (labels.bits & kAgentName)) continue;
+        if (counter % 5 != 1 && (labels->bits & kAgentName)) continue;
         _context.push_back(other);
         // The behaviours read its world pose and tag next.
         __builtin_prefetch(other);

@@ -76,14 +76,6 @@ private:
         uint8_t bits = 0;
         bool known = false;
     };
-    const Labels& LabelsOf(ColliderHandle collider) {
-        if (collider.index < _labels.size()) {
-            const Labels& l = _labels[collider.index];
-            if (l.known && l.generation == collider.generation && l.epoch == SceneNode::labelEpoch())
-                return l;
-        }
-        return LearnLabels(collider);
-    }
     const Labels& LearnLabels(ColliderHandle collider);
 
     FlockAgent* _agentTemplate = nullptr;

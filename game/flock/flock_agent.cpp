@@ -101,17 +101,24 @@ void FlockAgent::onActivate() {
 void FlockAgent::Move(const Vec3& velocity) {
     SceneNode& n = node();
     const float dt = deltaTime();
-    if (!isZero(velocity)) {
-        const Vec3 facing = smoothDamp(n.forward(), velocity, _currentVelocity, AgentSmoothTime, dt);
-        n.setForward(facing);
-    }
+    // Where the agent stands does not depend on where it faces, so the turn and the step are
+    // worked out first and written as one pose.
     Vec3 p = n.worldPosition();
     p.y = 0;
     // The behaviours' sum only chooses the direction: the agent walks at its own speed, and a
     // long frame walks it one second's worth at most. Only the facing lags behind.
     const float length = glm::length(velocity);
     const Vec3 dir = length > 1e-5f ? velocity / length : Vec3(0, 0, 0);
-    n.setWorldPosition(p + dir * AgentSpeed * std::clamp(dt, 0.0f, 1.0f));
+    const Vec3 to = p + dir * AgentSpeed * std::clamp(dt, 0.0f, 1.0f);
+    if (!isZero(velocity)) {
+        const Vec3 facing = smoothDamp(n.forward(), velocity, _currentVelocity, AgentSmoothTime, dt);
+        // As setForward: a vanishing facing keeps the rotation.
+        if (sqrLength(facing) >= 1e-12f) {
+            n.setWorldPose(to, lookRotation(facing));
+            return;
+        }
+    }
+    n.setWorldPosition(to);
 }
 
 void FlockAgent::PrefetchStep(int round) const {
