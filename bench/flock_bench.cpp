@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -291,11 +290,10 @@ BENCHMARK(BM_FlockStep)->Apply(herdArguments);
 // step does; without it the queries would see the herd where it stood.
 BENCHMARK(BM_FlockStepAndPhysicsSync)->Apply(herdArguments);
 
-// Timing splits of one frame's neighbour queries over the herd as it stands: the collision
-// world's query alone; the physics world's, which also maps handles to colliders; its node
-// query plus the flock's walk over the nodes found, with and without asking for the nodes
-// first. And the agents' Run and Move alone.
-enum class Split { CollisionWorld, PhysicsWorld, Walk, WalkWithoutPrefetch, RunAndMove };
+// Timing splits of one frame over the herd as it stands: the collision world's neighbour
+// queries alone; the physics world's, which also maps handles to colliders; and the agents' Run
+// and Move alone.
+enum class Split { CollisionWorld, PhysicsWorld, RunAndMove };
 
 template <Split S>
 void runSplit(benchmark::State& state) {
@@ -306,8 +304,6 @@ void runSplit(benchmark::State& state) {
     const LayerMask mask = flock.FlockLayerMask();
     std::vector<ColliderHandle> handles;
     std::vector<Collider*> colliders;
-    std::vector<SceneNode*> nodes;
-    std::vector<SceneNode*> context;
     size_t sink = 0;
     for (auto _ : state) {
         for (FlockAgent* agent : flock.AgentList) {
@@ -322,28 +318,8 @@ void runSplit(benchmark::State& state) {
                 sink += handles.size();
                 continue;
             }
-            if constexpr (S == Split::PhysicsWorld) {
-                physics.overlapSphere(p, flock.NeighborRadius, mask, colliders);
-                sink += colliders.size();
-                continue;
-            }
-            physics.overlapSphereNodes(p, flock.NeighborRadius, mask, nodes);
-            if constexpr (S == Split::Walk)
-                for (const SceneNode* n : nodes) __builtin_prefetch(&n->name());
-            context.clear();
-            int counter = 0;
-            for (SceneNode* n : nodes) {
-                SceneNode& other = *n;
-                if (&other == &agent->node()) continue;
-                ++counter;
-                const std::string& name = other.name();
-                const bool agentName = (name.size() >= 5 && std::memcmp(name.data(), "Sheep", 5) == 0) ||
-                                       name.find("Sheep") != std::string::npos ||
-                                       name.find("Wolf") != std::string::npos;
-                if (counter % 5 != 1 && agentName) continue;
-                context.push_back(&other);
-            }
-            sink += context.size();
+            physics.overlapSphere(p, flock.NeighborRadius, mask, colliders);
+            sink += colliders.size();
         }
     }
     benchmark::DoNotOptimize(sink);
@@ -355,19 +331,11 @@ void BM_Split_CollisionWorldQuery(benchmark::State& state) {
 void BM_Split_PhysicsWorldQuery(benchmark::State& state) {
     runSplit<Split::PhysicsWorld>(state);
 }
-void BM_Split_QueryAndWalk(benchmark::State& state) {
-    runSplit<Split::Walk>(state);
-}
-void BM_Split_QueryAndWalkWithoutPrefetch(benchmark::State& state) {
-    runSplit<Split::WalkWithoutPrefetch>(state);
-}
 void BM_Split_RunAndMove(benchmark::State& state) {
     runSplit<Split::RunAndMove>(state);
 }
 BENCHMARK(BM_Split_CollisionWorldQuery)->Apply(herdArguments);
 BENCHMARK(BM_Split_PhysicsWorldQuery)->Apply(herdArguments);
-BENCHMARK(BM_Split_QueryAndWalk)->Apply(herdArguments);
-BENCHMARK(BM_Split_QueryAndWalkWithoutPrefetch)->Apply(herdArguments);
 BENCHMARK(BM_Split_RunAndMove)->Apply(herdArguments);
 }  // namespace
 

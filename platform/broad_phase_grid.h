@@ -256,6 +256,9 @@ class BroadPhaseGrid {
     std::vector<uint32_t> _big;
 
     mutable std::vector<uint32_t> _hits;
+    // Per cell, for findPairs: the categories of its entries, and what they pair with.
+    mutable std::vector<uint32_t> _cellCategories;
+    mutable std::vector<uint32_t> _cellCollidesWith;
     std::vector<uint32_t> _scratch;
     std::vector<size_t> _runStarts;
     // All zero between queries.
@@ -420,22 +423,42 @@ void BroadPhaseGrid::findPairs(Visit&& visit) const {
     // Same level: boxes that overlap have centres in the same or neighbouring cells, because
     // no box is wider than its level's cells. Each pair of cells is looked at from one side.
     static constexpr int32_t kForward[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+    // What each cell holds and pairs with, so that an entry that pairs with nothing in a cell
+    // (a sheep among sheep, when sheep do not pair with each other) skips it without a look.
+    _cellCategories.resize(_cells.size());
+    _cellCollidesWith.resize(_cells.size());
+    for (size_t c = 0; c < _cells.size(); ++c) {
+        uint32_t category = 0;
+        uint32_t collidesWith = 0;
+        for (const Entry& e : _cells[c].entries) {
+            category |= e.category;
+            collidesWith |= e.collidesWith;
+        }
+        _cellCategories[c] = category;
+        _cellCollidesWith[c] = collidesWith;
+    }
     for (int l = 0; l < kLevels; ++l) {
         for (const int32_t c : _levels[l].cells) {
             const Cell& cell = _cells[c];
             const size_t n = cell.entries.size();
-            for (size_t i = 0; i < n; ++i) {
-                const Entry& a = cell.entries[i];
-                for (size_t j = i + 1; j < n; ++j) {
-                    const Entry& b = cell.entries[j];
-                    if (a.pairsWith(b) && a.overlaps(b)) visit(a.id, b.id);
+            if ((_cellCollidesWith[c] & _cellCategories[c]) != 0) {
+                for (size_t i = 0; i < n; ++i) {
+                    const Entry& a = cell.entries[i];
+                    if ((a.collidesWith & _cellCategories[c]) == 0) continue;
+                    for (size_t j = i + 1; j < n; ++j) {
+                        const Entry& b = cell.entries[j];
+                        if (a.pairsWith(b) && a.overlaps(b)) visit(a.id, b.id);
+                    }
                 }
             }
             if (n == 0) continue;
             for (const auto& step : kForward) {
                 const int32_t nc = findCell(l, cell.x + step[0], cell.z + step[1]);
                 if (nc < 0) continue;
+                const uint32_t there = _cellCategories[nc];
+                if ((_cellCollidesWith[c] & there) == 0) continue;
                 for (const Entry& a : cell.entries) {
+                    if ((a.collidesWith & there) == 0) continue;
                     for (const Entry& b : _cells[nc].entries) {
                         if (!a.pairsWith(b) || !a.overlaps(b)) continue;
                         if (a.id < b.id) {

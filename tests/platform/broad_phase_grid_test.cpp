@@ -99,11 +99,12 @@ Aabb randomQueryBox(Random& rng) {
     return boxAround(c, Vec3(r, rng.rangeFloat(0, 2), r));
 }
 
-// Four layers; most proxies pair with everything, some with their own layer only; a third are
-// passive (like scenery without a body).
+// Four layers; most proxies pair with everything, some with their own layer only, some with
+// every layer but their own (as sheep do); a third are passive (like scenery without a body).
 ProxyFilter randomFilter(Random& rng) {
     const uint32_t layer = 1u << rng.rangeInt(0, 4);
-    const uint32_t collidesWith = rng.rangeInt(0, 4) == 0 ? layer : BroadPhaseGrid::kAllCategories;
+    const int kind = rng.rangeInt(0, 6);
+    const uint32_t collidesWith = kind == 0 ? layer : kind == 1 ? ~layer : BroadPhaseGrid::kAllCategories;
     return ProxyFilter{layer, collidesWith, rng.rangeInt(0, 3) == 0};
 }
 
