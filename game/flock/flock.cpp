@@ -291,14 +291,17 @@ const std::vector<SceneNode*>& Flock::GetNearbyObjects(FlockAgent& agent, LayerM
     const SceneNode& self = agent.node();
     Physics().world().overlapSphere(self.worldPosition(), NeighborRadius, mask.bits, _overlaps);
     const bool wolves = FlockAgentType == ::FlockAgentType::Other;
-    const uint64_t epoch = SceneNode::labelEpoch();
+    // A node renamed or re-tagged anywhere: everything learnt may be stale.
+    if (_labelsEpoch != SceneNode::labelEpoch()) {
+        std::fill(_labels.begin(), _labels.end(), Labels{});
+        _labelsEpoch = SceneNode::labelEpoch();
+    }
     const Labels* known = _labels.data();
     size_t knownCount = _labels.size();
     int counter = 0;
     for (const ColliderHandle collider : _overlaps) {
         const Labels* labels = collider.index < knownCount ? known + collider.index : nullptr;
-        if (!labels || !labels->known || labels->generation != collider.generation ||
-            labels->epoch != epoch) {
+        if (!labels || !labels->known || labels->generation != collider.generation) {
             labels = &LearnLabels(collider);
             known = _labels.data();
             knownCount = _labels.size();
@@ -324,7 +327,6 @@ const Flock::Labels& Flock::LearnLabels(ColliderHandle collider) {
     Labels& l = _labels[collider.index];
     l.node = Physics().nodeOf(collider);
     l.generation = collider.generation;
-    l.epoch = SceneNode::labelEpoch();
     l.known = true;
     l.bits = 0;
     if (l.node) {

@@ -69,9 +69,9 @@ private:
     // A found collider's node and what the context's filter asks of it, remembered by collider
     // until any node is renamed or re-tagged. No node: not a collider of the scene's components.
     enum LabelBits : uint8_t { kAgentName = 1, kSheepTag = 2 };
+    // Sixteen bytes, so that a big flock's table stays in cache.
     struct Labels {
         SceneNode* node = nullptr;
-        uint64_t epoch = 0;
         uint32_t generation = 0;
         uint8_t bits = 0;
         bool known = false;
@@ -94,6 +94,7 @@ private:
     std::vector<ColliderHandle> _overlaps;
     std::vector<SceneNode*> _context;
     std::vector<Labels> _labels;  // by collider slot
+    uint64_t _labelsEpoch = 0;    // SceneNode::labelEpoch() when _labels was last emptied
     bool _reportedNoBehavior = false;
     bool _reportedNoTemplate = false;
 };
