@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,9 +47,12 @@ public:
     const std::string& tag() const { return _tag; }
     void setTag(std::string tag) {
         _tag = std::move(tag);
+        _tagKey = tagKey(_tag);
         ++s_labelEpoch;
     }
-    bool compareTag(std::string_view tag) const { return _tag == tag; }
+    // Most tests are of another tag, and the key (beside the pose) tells most of those apart
+    // without reading the tag itself.
+    bool compareTag(std::string_view tag) const { return tagKey(tag) == _tagKey && _tag == tag; }
 
     // Kept across scene loads. We have one scene, so this is a recorded flag.
     bool isPersistent() const { return _persistent; }
@@ -148,6 +153,12 @@ private:
         forgetWorldPose();
     }
     void forgetWorldPose();
+    // The length and first three bytes of a tag: equal tags have equal keys.
+    static uint32_t tagKey(std::string_view tag) {
+        uint32_t key = uint32_t(std::min<size_t>(tag.size(), 255)) << 24;
+        for (size_t i = 0; i < 3 && i < tag.size(); ++i) key |= uint32_t(uint8_t(tag[i])) << (8 * i);
+        return key;
+    }
     Vec3 computeWorldPosition() const;
     Quat computeWorldRotation() const;
 
@@ -168,6 +179,7 @@ private:
     Vec3 _localPosition{0, 0, 0};
     uint32_t _poseVersion = 0;
     int _layer = 0;
+    uint32_t _tagKey = tagKey("Untagged");
     alignas(64) Quat _localRotation{1, 0, 0, 0};
     std::vector<SceneNode*> _children;
     Vec3 _localScale{1, 1, 1};

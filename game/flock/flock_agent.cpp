@@ -98,6 +98,15 @@ void FlockAgent::onActivate() {
     }
 }
 
+namespace {
+// Neighbours read the pose of an agent that moved this frame; worked out now, while its node is
+// in cache, those reads find it remembered (the same values, computed the same way, only sooner).
+void rememberWorldPose(const SceneNode& n) {
+    n.worldPosition();
+    n.worldRotation();
+}
+}  // namespace
+
 void FlockAgent::Move(const Vec3& velocity) {
     SceneNode& n = node();
     const float dt = deltaTime();
@@ -115,16 +124,19 @@ void FlockAgent::Move(const Vec3& velocity) {
         // As setForward: a vanishing facing keeps the rotation.
         if (sqrLength(facing) >= 1e-12f) {
             n.setWorldPose(to, lookRotation(facing));
+            rememberWorldPose(n);
             return;
         }
     }
     n.setWorldPosition(to);
+    rememberWorldPose(n);
 }
 
 void FlockAgent::PrefetchStep(int round) const {
     if (round == 0) {
-        const char* self = reinterpret_cast<const char*>(this);
-        for (size_t offset = 0; offset < sizeof(FlockAgent); offset += 64) __builtin_prefetch(self + offset);
+        // What the step reads lies at the start of the object.
+        __builtin_prefetch(this);
+        __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
         return;
     }
     const SceneNode& n = node();

@@ -19,6 +19,12 @@ struct Material;
 // smoothly towards it and walks along it, and reacts to what touches it: the dog, pens and
 // counting zones, and (for a wolf) sheep.
 class FlockAgent : public Component {
+    // First, beside the component's own fields, so that a big flock's step reads one or two
+    // cache lines of each agent: what Run and Move change.
+    Vec3 _currentVelocity{0, 0, 0};
+    float _stopTimer = 0;
+    FlockAgentAnimator* _flockAgentAnimator = nullptr;
+
 public:
     COMPONENT_CLONE(FlockAgent)
 
@@ -77,14 +83,11 @@ private:
     void CatchSheep(Collider& sheep);
     Routine DelayForLose();
 
-    Vec3 _currentVelocity{0, 0, 0};
     float _startSpeed = 0;
     SceneNode* _angryFace = nullptr;
     SceneNode* _veryAngryFace = nullptr;
     std::vector<SceneNode*> _peoples;
     PhysicsBody* _physicsBody = nullptr;
-    FlockAgentAnimator* _flockAgentAnimator = nullptr;
-    float _stopTimer = 0;
     bool _destinationEnabled = false;
     bool _handedToPhysics = false;
 };
