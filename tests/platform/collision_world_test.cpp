@@ -761,6 +761,13 @@ TEST_F(IndexedOverlapTwin, AgreesWithTheGridScanThroughChangesBetweenQueries) {
         for (int i = 0; i < 30; ++i) ASSERT_NO_FATAL_FAILURE(create());
         for (int i = 0; i < 20; ++i) change();
         for (int q = 0; q < 200; ++q) ASSERT_NO_FATAL_FAILURE(query());
+        // A trigger switched alone leaves the grid as it was, but not what the index holds.
+        for (const ColliderHandle h : handles) {
+            if (!indexed.isValid(h) || !indexed.isEnabled(h)) continue;
+            indexed.setTrigger(h, !indexed.isTrigger(h));
+            scanning.setTrigger(h, !scanning.isTrigger(h));
+        }
+        for (int q = 0; q < 50; ++q) ASSERT_NO_FATAL_FAILURE(query());
     }
 }
 
