@@ -30,7 +30,7 @@ bool SphereQueryIndex::answers(const Vec3& center, float radius) {
 void SphereQueryIndex::clear() {
     _staged.clear();
     _side.clear();
-    _ids.clear();
+    _small = 0;
     _columns = _rows = 0;
     _cellStart.assign(1, 0);
 }
@@ -46,7 +46,7 @@ void SphereQueryIndex::add(uint32_t id, const Aabb& box, const ProxySphere& sphe
         _side.push_back(SideEntry{box, sphere, id, trigger});
         return;
     }
-    _staged.push_back(Staged{c.x, c.y, c.z, r, id, 0, uint8_t(trigger ? kTrigger : 0)});
+    _staged.push_back(Staged{c.x, c.y, c.z, r, id, 0, trigger ? kTrigger : 0});
 }
 
 void SphereQueryIndex::finish() {
@@ -67,6 +67,7 @@ void SphereQueryIndex::finish() {
     _originZ = lowZ;
     _cellSize = _baseCellSize;
     const size_t small = _staged.size();
+    _small = uint32_t(small);
     const size_t budget = std::max(kMinCellBudget, small * kCellsPerProxy);
     for (;;) {
         _inverseCellSize = 1.0f / _cellSize;
@@ -83,13 +84,16 @@ void SphereQueryIndex::finish() {
     }
     for (size_t c = 0; c < cells; ++c) _cellStart[c + 1] += _cellStart[c];
 
-    _centerX.resize(small);
-    _centerY.resize(small);
-    _centerZ.resize(small);
-    _radius.resize(small);
-    _ids.resize(small);
-    _flags.resize(small);
-    _hits.resize(small);
+    // A block of padding past the end, which fails every test (NaN compares false), lets
+    // the last span's block run over.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    _centerX.assign(small + kBlock, nan);
+    _centerY.assign(small + kBlock, nan);
+    _centerZ.assign(small + kBlock, nan);
+    _radius.assign(small + kBlock, nan);
+    _ids.assign(small + kBlock, 0);
+    _flags.assign(small + kBlock, 0);
+    _hits.resize(small + kBlock);
     // Fills each cell from its start, which leaves every start where the next cell's was;
     // shifting them back restores them. Added in id order, each cell's entries stay in it.
     for (const Staged& s : _staged) {
@@ -110,25 +114,43 @@ void SphereQueryIndex::sortHits(std::vector<uint32_t>& out, size_t base) {
     const size_t count = out.size() - base;
     if (count < 2) return;
     uint32_t* ids = out.data() + base;
-    const auto [lowest, highest] = std::minmax_element(ids, ids + count);
-    const uint32_t first = *lowest;
-    const size_t words = size_t(*highest - first) / 64 + 1;
+    uint32_t first = ids[0];
+    uint32_t last = ids[0];
+    for (size_t k = 1; k < count; ++k) {
+        first = std::min(first, ids[k]);
+        last = std::max(last, ids[k]);
+    }
+    const size_t words = size_t(last - first) / 64 + 1;
     // A bitmap sorts in two passes while the ids found are not spread too thinly.
     if (words <= count / 2 + 4) {
         if (_bits.size() < words) _bits.resize(words, 0);
+        uint64_t* bits = _bits.data();
         for (size_t k = 0; k < count; ++k) {
             const uint32_t bit = ids[k] - first;
-            _bits[bit / 64] |= uint64_t(1) << (bit % 64);
+            bits[bit / 64] |= uint64_t(1) << (bit % 64);
         }
         size_t write = 0;
         for (size_t w = 0; w < words; ++w) {
-            uint64_t word = _bits[w];
-            _bits[w] = 0;
+            uint64_t word = bits[w];
+            bits[w] = 0;
             while (word != 0) {
                 ids[write++] = first + uint32_t(w * 64) + uint32_t(std::countr_zero(word));
                 word &= word - 1;
             }
         }
+        return;
+    }
+    if (count <= kRankSortLimit) {
+        // Each id's place is the number of smaller ones: quadratic, but without a branch on
+        // the data, which beats the mispredictions of an insertion sort at this size.
+        uint32_t sorted[kRankSortLimit];
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t x = ids[i];
+            uint32_t rank = 0;
+            for (size_t j = 0; j < count; ++j) rank += uint32_t(ids[j] < x);
+            sorted[rank] = x;
+        }
+        std::copy(sorted, sorted + count, ids);
         return;
     }
     std::sort(ids, ids + count);

@@ -33,7 +33,7 @@ public:
     // Sorts what was added into the query layout.
     void finish();
 
-    int size() const { return int(_ids.size() + _side.size()); }
+    int size() const { return int(_small + _side.size()); }
     // False when so many proxies ended up in the side list that scanning it would be slower
     // than the grid.
     bool worthUsing() const { return _side.size() <= kMaxSideEntries; }
@@ -50,14 +50,16 @@ public:
                std::vector<uint32_t>& out);
 
 private:
-    static constexpr uint8_t kTrigger = 1;
+    static constexpr uint32_t kTrigger = 1;
+    static constexpr uint32_t kBlock = 8;
+    static constexpr size_t kRankSortLimit = 48;
     static constexpr size_t kMaxSideEntries = 48;
 
     struct Staged {
         float x, y, z, radius;
         uint32_t id;
         int32_t cell;
-        uint8_t flags;
+        uint32_t flags;
     };
     struct SideEntry {
         Aabb box;
@@ -66,30 +68,43 @@ private:
         bool trigger;
     };
 
-    // Entries in [begin, end) that pass every test go to _hits (their ids); returns the new count.
-    size_t scan(uint32_t begin, uint32_t end, const Aabb& box, const Vec3& center, float radius, uint8_t skip,
-                size_t n) const {
+    // Tests the entries from `begin` on in blocks of kBlock until `end` is covered, putting
+    // the ids of those that pass every test into _hits from `n` on; returns the new count and
+    // moves `begin` past what was tested. A block may run past `end` into the next cells (or
+    // the padding, which fails every test): what passes there is a true result all the same,
+    // and `begin` keeps the next span from testing it twice. Fixed-size blocks are what the
+    // compiler turns into vector code.
+    size_t scan(uint32_t& begin, uint32_t end, const Aabb& box, const Vec3& center, float radius,
+                uint32_t skip, size_t n) const {
         uint32_t* hits = _hits.data();
         const float* xs = _centerX.data();
         const float* ys = _centerY.data();
         const float* zs = _centerZ.data();
         const float* rs = _radius.data();
-        const uint8_t* flags = _flags.data();
+        const uint32_t* flags = _flags.data();
         const uint32_t* ids = _ids.data();
-        for (uint32_t e = begin; e < end; ++e) {
-            const float x = xs[e], y = ys[e], z = zs[e], re = rs[e];
-            const float dx = center.x - x;
-            const float dy = center.y - y;
-            const float dz = center.z - z;
-            const float r = radius + re;
-            // The same sums in the same order as glm::dot in the collision world's sphere test.
-            const float distance = (dx * dx + dy * dy) + dz * dz;
-            const int pass = int(x - re <= box.max.x) & int(box.min.x <= x + re) & int(z - re <= box.max.z) &
-                             int(box.min.z <= z + re) & int(y - re <= box.max.y) & int(box.min.y <= y + re) &
-                             int(distance <= r * r) & int((flags[e] & skip) == 0);
-            hits[n] = ids[e];
-            n += size_t(pass);
+        uint32_t e = begin;
+        for (; e < end; e += kBlock) {
+            uint32_t pass[kBlock];
+            for (uint32_t j = 0; j < kBlock; ++j) {
+                const float x = xs[e + j], y = ys[e + j], z = zs[e + j], re = rs[e + j];
+                const float dx = center.x - x;
+                const float dy = center.y - y;
+                const float dz = center.z - z;
+                const float r = radius + re;
+                // The same sums in the same order as glm::dot in the collision world's sphere test.
+                const float distance = (dx * dx + dy * dy) + dz * dz;
+                pass[j] = uint32_t(x - re <= box.max.x) & uint32_t(box.min.x <= x + re) &
+                          uint32_t(z - re <= box.max.z) & uint32_t(box.min.z <= z + re) &
+                          uint32_t(y - re <= box.max.y) & uint32_t(box.min.y <= y + re) &
+                          uint32_t(distance <= r * r) & uint32_t((flags[e + j] & skip) == 0);
+            }
+            for (uint32_t j = 0; j < kBlock; ++j) {
+                hits[n] = ids[e + j];
+                n += pass[j];
+            }
         }
+        begin = e;
         return n;
     }
     int32_t cellCoord(float v, float origin, int32_t count) const {
@@ -122,8 +137,10 @@ private:
     // Cell c's entries are [_cellStart[c], _cellStart[c + 1]).
     std::vector<uint32_t> _cellStart;
     std::vector<float> _centerX, _centerY, _centerZ, _radius;
+    // The entries in the cells; the columns hold a block of padding beyond them.
+    uint32_t _small = 0;
     std::vector<uint32_t> _ids;
-    std::vector<uint8_t> _flags;
+    std::vector<uint32_t> _flags;
     std::vector<SideEntry> _side;
 
     mutable std::vector<uint32_t> _hits;
@@ -136,15 +153,16 @@ void SphereQueryIndex::query(const Vec3& center, float radius, bool skipTriggers
                              std::vector<uint32_t>& out) {
     const size_t base = out.size();
     const Aabb box{center - Vec3(radius), center + Vec3(radius)};
-    const uint8_t skip = skipTriggers ? kTrigger : 0;
+    const uint32_t skip = skipTriggers ? kTrigger : 0;
     size_t n = 0;
-    if (!_ids.empty()) {
+    if (_small != 0) {
         // A margin far beyond the rounding of the centres and of the sphere test, so that the
         // clipping never drops an entry that the tests would take.
         const float margin = (std::fabs(center.x) + std::fabs(center.z) + radius + 1.0f) * 1e-5f;
         const float reach = radius + _reach + margin;
         const int32_t firstRow = cellCoord(center.z - reach, _originZ, _rows);
         const int32_t lastRow = cellCoord(center.z + reach, _originZ, _rows);
+        uint32_t done = 0;
         for (int32_t r = firstRow; r <= lastRow; ++r) {
             const float bandLow = _originZ + float(r) * _cellSize - margin;
             const float bandHigh = bandLow + _cellSize + 2.0f * margin;
@@ -154,11 +172,12 @@ void SphereQueryIndex::query(const Vec3& center, float radius, bool skipTriggers
             if (dz > reach) continue;
             const float half = std::sqrt(reach * reach - dz * dz);
             const size_t rowBase = size_t(r) * size_t(_columns);
-            const uint32_t begin =
-                _cellStart[rowBase + size_t(cellCoord(center.x - half, _originX, _columns))];
+            uint32_t begin = _cellStart[rowBase + size_t(cellCoord(center.x - half, _originX, _columns))];
+            begin = begin > done ? begin : done;
             const uint32_t end =
                 _cellStart[rowBase + size_t(cellCoord(center.x + half, _originX, _columns)) + 1];
             n = scan(begin, end, box, center, radius, skip, n);
+            done = begin;
         }
     }
     out.insert(out.end(), _hits.begin(), _hits.begin() + std::ptrdiff_t(n));
