@@ -110,6 +110,42 @@ void SphereQueryIndex::finish() {
     _staged.clear();
 }
 
+size_t SphereQueryIndex::scan(uint32_t& begin, uint32_t end, const Aabb& box, const Vec3& center,
+                              float radius, uint32_t skip, size_t n) const {
+    uint32_t* hits = _hits.data();
+    const float* xs = _centerX.data();
+    const float* ys = _centerY.data();
+    const float* zs = _centerZ.data();
+    const float* rs = _radius.data();
+    const uint32_t* flags = _flags.data();
+    const uint32_t* ids = _ids.data();
+    const float cx = center.x, cy = center.y, cz = center.z;
+    const float loX = box.min.x, loY = box.min.y, loZ = box.min.z;
+    const float hiX = box.max.x, hiY = box.max.y, hiZ = box.max.z;
+    uint32_t e = begin;
+    for (; e < end; e += kBlock) {
+        uint32_t pass[kBlock];
+        for (uint32_t j = 0; j < kBlock; ++j) {
+            const float x = xs[e + j], y = ys[e + j], z = zs[e + j], re = rs[e + j];
+            const float dx = cx - x;
+            const float dy = cy - y;
+            const float dz = cz - z;
+            const float r = radius + re;
+            // The same sums in the same order as glm::dot in the collision world's sphere test.
+            const float distance = (dx * dx + dy * dy) + dz * dz;
+            pass[j] = uint32_t(x - re <= hiX) & uint32_t(loX <= x + re) & uint32_t(z - re <= hiZ) &
+                      uint32_t(loZ <= z + re) & uint32_t(y - re <= hiY) & uint32_t(loY <= y + re) &
+                      uint32_t(distance <= r * r) & uint32_t((flags[e + j] & skip) == 0);
+        }
+        for (uint32_t j = 0; j < kBlock; ++j) {
+            hits[n] = ids[e + j];
+            n += pass[j];
+        }
+    }
+    begin = e;
+    return n;
+}
+
 void SphereQueryIndex::sortHits(std::vector<uint32_t>& out, size_t base) {
     const size_t count = out.size() - base;
     if (count < 2) return;
@@ -122,7 +158,7 @@ void SphereQueryIndex::sortHits(std::vector<uint32_t>& out, size_t base) {
     }
     const size_t words = size_t(last - first) / 64 + 1;
     // A bitmap sorts in two passes while the ids found are not spread too thinly.
-    if (words <= count / 2 + 4) {
+    if (words <= 2 * count + 8) {
         if (_bits.size() < words) _bits.resize(words, 0);
         uint64_t* bits = _bits.data();
         for (size_t k = 0; k < count; ++k) {

@@ -75,38 +75,7 @@ private:
     // and `begin` keeps the next span from testing it twice. Fixed-size blocks are what the
     // compiler turns into vector code.
     size_t scan(uint32_t& begin, uint32_t end, const Aabb& box, const Vec3& center, float radius,
-                uint32_t skip, size_t n) const {
-        uint32_t* hits = _hits.data();
-        const float* xs = _centerX.data();
-        const float* ys = _centerY.data();
-        const float* zs = _centerZ.data();
-        const float* rs = _radius.data();
-        const uint32_t* flags = _flags.data();
-        const uint32_t* ids = _ids.data();
-        uint32_t e = begin;
-        for (; e < end; e += kBlock) {
-            uint32_t pass[kBlock];
-            for (uint32_t j = 0; j < kBlock; ++j) {
-                const float x = xs[e + j], y = ys[e + j], z = zs[e + j], re = rs[e + j];
-                const float dx = center.x - x;
-                const float dy = center.y - y;
-                const float dz = center.z - z;
-                const float r = radius + re;
-                // The same sums in the same order as glm::dot in the collision world's sphere test.
-                const float distance = (dx * dx + dy * dy) + dz * dz;
-                pass[j] = uint32_t(x - re <= box.max.x) & uint32_t(box.min.x <= x + re) &
-                          uint32_t(z - re <= box.max.z) & uint32_t(box.min.z <= z + re) &
-                          uint32_t(y - re <= box.max.y) & uint32_t(box.min.y <= y + re) &
-                          uint32_t(distance <= r * r) & uint32_t((flags[e + j] & skip) == 0);
-            }
-            for (uint32_t j = 0; j < kBlock; ++j) {
-                hits[n] = ids[e + j];
-                n += pass[j];
-            }
-        }
-        begin = e;
-        return n;
-    }
+                uint32_t skip, size_t n) const;
     int32_t cellCoord(float v, float origin, int32_t count) const {
         // Truncation is the floor once negatives are out, and needs no libm call; the
         // comparisons keep NaN and the far side of the field out of the conversion.
