@@ -1,7 +1,9 @@
 // The flock's neighbour query on a herd-like field: every frame each agent's proxy is
 // moved, then every agent asks for what lies within 1.5 of it on its own layer. Our grid
 // (raw, and through the collision world with its ascending-handle order) against Box2D's
-// dynamic AABB tree and against brute force.
+// dynamic AABB tree and against brute force. Then the collision world's sphere query with its
+// per-mask index against the plain grid scan, on a herd-dense field and a clumped dense one,
+// and what rebuilding the index costs.
 
 #include <benchmark/benchmark.h>
 #include <box2d/b2_dynamic_tree.h>

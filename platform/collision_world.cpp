@@ -9,8 +9,9 @@
 
 namespace {
 
-// A grid scan costs about as much as indexing this many proxies (measured on a herd).
-constexpr uint64_t kProxiesPerQueryScan = 128;
+// One sphere query through the grid costs about as much as indexing this many proxies
+// (on a herd: some 1 us against some 30 ns a proxy).
+constexpr uint64_t kProxiesPerQueryScan = 32;
 
 bool isFinite(const Vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
