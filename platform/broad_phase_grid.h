@@ -50,7 +50,7 @@ struct ProxySphere {
 // Cells are never freed; once a herd has walked the field, moving around it allocates
 // nothing. Queries reuse internal scratch buffers, so a grid serves one query at a time.
 class BroadPhaseGrid {
-public:
+  public:
     static constexpr uint32_t kAllCategories = 0xFFFFFFFFu;
 
     explicit BroadPhaseGrid(float cellSize = 2.0f);
@@ -107,7 +107,7 @@ public:
     template <class Visit>
     void findPairs(Visit&& visit) const;
 
-private:
+  private:
     static constexpr int kLevels = 5;
     // _home values that are not cell indices.
     static constexpr int32_t kAbsent = -1;

@@ -113,7 +113,7 @@ struct ContactEvent {
 //
 // Misuse (a stale handle, a bad layer or size) logs one error line and changes nothing.
 class CollisionWorld {
-public:
+  public:
     explicit CollisionWorld(const PhysicsSettings& settings = PhysicsSettings{});
 
     const PhysicsSettings& settings() const { return _settings; }
@@ -179,17 +179,17 @@ public:
     // sphere, in ascending handle order.
     void overlapSphere(const Vec3& center, float radius, uint32_t layerMask, std::vector<ColliderHandle>& out,
                        QueryTriggers triggers = QueryTriggers::Include);
-    // The nearest enabled collider on `layerMask` that the ray enters within maxDistance; on
-    // equal distances the lower handle. A collider the ray starts inside is not hit.
-    // `direction` need not be unit length but must not be zero.
     // Sphere queries are answered from an index of the mask's colliders, rebuilt after the
     // world changed once enough queries came to pay for it; turned off, every query scans the
     // broad phase grid. Both give the same results; the switch is there to compare them.
     void setQueryIndexEnabled(bool enabled) { _queryIndexEnabled = enabled; }
+    // The nearest enabled collider on `layerMask` that the ray enters within maxDistance; on
+    // equal distances the lower handle. A collider the ray starts inside is not hit.
+    // `direction` need not be unit length but must not be zero.
     std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                       uint32_t layerMask, QueryTriggers triggers = QueryTriggers::Include);
 
-private:
+  private:
     static constexpr uint32_t kNoBody = 0xFFFFFFFFu;
 
     struct Collider {
