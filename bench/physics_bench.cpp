@@ -1,7 +1,9 @@
 // The flock's neighbour query on a herd-like field: every frame each agent's proxy is
 // moved, then every agent asks for what lies within 1.5 of it on its own layer. Our grid
 // (raw, and through the collision world with its ascending-handle order) against Box2D's
-// dynamic AABB tree and against brute force.
+// dynamic AABB tree and against brute force. Then the collision world's sphere query with its
+// per-mask index against the plain grid scan, on a herd-dense field and a clumped dense one,
+// and what rebuilding the index costs.
 
 #include <benchmark/benchmark.h>
 #include <box2d/b2_dynamic_tree.h>
@@ -14,6 +16,7 @@
 #include "platform/broad_phase_grid.h"
 #include "platform/collision_world.h"
 #include "platform/random.h"
+#include "platform/sphere_query_index.h"
 
 namespace {
 
@@ -53,7 +56,7 @@ constexpr int kWarmUpFrames = 200;
 // A herd: a few clumps with a bell-shaped spread. Each agent circles its own spot, so the
 // herd keeps its shape however many frames a benchmark runs, while agents still cross cells.
 class Herd {
-  public:
+public:
     explicit Herd(int count) : _homes(count), _phases(count), _positions(count) {
         Random rng(20240611);
         const int clumps = count >= 1000 ? 6 : 3;
@@ -85,7 +88,7 @@ class Herd {
         return _positions[i] - before;
     }
 
-  private:
+private:
     static constexpr float kWander = 1.0f;
 
     Vec3 at(int i) const {
@@ -251,7 +254,7 @@ b2AABB treeBox(const Aabb& box) {
 }
 
 class TreeQuery {
-  public:
+public:
     TreeQuery(const b2DynamicTree& tree, const Herd& herd, std::vector<int>& out)
         : _tree(tree), _herd(herd), _out(out) {}
 
@@ -271,7 +274,7 @@ class TreeQuery {
         return true;
     }
 
-  private:
+private:
     const b2DynamicTree& _tree;
     const Herd& _herd;
     std::vector<int>& _out;
@@ -343,12 +346,146 @@ void BM_BruteForce(benchmark::State& state) {
     report(state, gAllocations - before, neighbours, herd.size());
 }
 
+// Where a query benchmark's agents stand: spread evenly over a square at the herd's density
+// (about 1.8 per square unit, some 16 neighbours within reach), or the clumped herd above,
+// whose 10,000 agents on the 50 x 50 field find about 77.
+enum class Layout { Herd, Clumps };
+constexpr float kHerdDensity = 1.8f;
+
+std::vector<Vec3> agentPositions(int count, Layout layout) {
+    std::vector<Vec3> positions;
+    if (layout == Layout::Clumps) {
+        const Herd herd(count);
+        for (int i = 0; i < count; ++i) positions.push_back(herd.position(i));
+        return positions;
+    }
+    Random rng(20240611);
+    const float half = 0.5f * std::sqrt(float(count) / kHerdDensity);
+    for (int i = 0; i < count; ++i)
+        positions.emplace_back(rng.rangeFloat(-half, half), kAgentRadius, rng.rangeFloat(-half, half));
+    return positions;
+}
+
+// The field's colliders plus one trigger sphere per agent, as the flock has them.
+std::vector<ColliderHandle> populate(CollisionWorld& world, const std::vector<Vec3>& positions) {
+    for (const Shape& s : fieldShapes()) {
+        ColliderDesc d;
+        d.shape = s;
+        d.layer = kGroundLayer;
+        world.createCollider(d);
+    }
+    std::vector<ColliderHandle> agents;
+    for (const Vec3& p : positions) {
+        ColliderDesc d;
+        d.shape = Shape::sphere(p, kAgentRadius);
+        d.layer = kSheepLayer;
+        d.trigger = true;
+        agents.push_back(world.createCollider(d));
+    }
+    return agents;
+}
+
+// Every agent's neighbour query on a world that does not change in between, as the flock
+// step asks them after the physics step. Arguments: agents, layout, whether the index is on
+// (off: every query scans the broad phase grid, as all of them did before the index).
+void BM_OverlapSphere(benchmark::State& state) {
+    const std::vector<Vec3> positions = agentPositions(int(state.range(0)), Layout(state.range(1)));
+    CollisionWorld world;
+    world.setQueryIndexEnabled(state.range(2) != 0);
+    populate(world, positions);
+    std::vector<ColliderHandle> out;
+    size_t neighbours = 0;
+    for (const Vec3& p : positions) world.overlapSphere(p, kQueryRadius, kSheepMask, out);
+    const size_t before = gAllocations;
+    for (auto _ : state) {
+        for (const Vec3& p : positions) {
+            world.overlapSphere(p, kQueryRadius, kSheepMask, out);
+            neighbours += out.size();
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    const double queries = double(state.iterations()) * double(positions.size());
+    state.counters["allocs/frame"] = double(gAllocations - before) / double(state.iterations());
+    state.counters["found/query"] = double(neighbours) / queries;
+    state.counters["ns/query"] =
+        benchmark::Counter(queries * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// A whole frame as the game has it: every agent moved, then every agent's query, so each
+// frame's first queries scan the grid and the index is rebuilt once. Arguments as above.
+void BM_MoveThenOverlapSphere(benchmark::State& state) {
+    std::vector<Vec3> positions = agentPositions(int(state.range(0)), Layout(state.range(1)));
+    CollisionWorld world;
+    world.setQueryIndexEnabled(state.range(2) != 0);
+    const std::vector<ColliderHandle> agents = populate(world, positions);
+    std::vector<ColliderHandle> out;
+    uint32_t frame = 0;
+    auto runFrame = [&] {
+        ++frame;
+        const float step = (frame % 2 == 0 ? 1.0f : -1.0f) * kStride;
+        for (size_t i = 0; i < positions.size(); ++i) {
+            positions[i].x += step;
+            world.setColliderShape(agents[i], Shape::sphere(positions[i], kAgentRadius));
+        }
+        for (const Vec3& p : positions) world.overlapSphere(p, kQueryRadius, kSheepMask, out);
+    };
+    for (int i = 0; i < 4; ++i) runFrame();
+    const size_t before = gAllocations;
+    for (auto _ : state) {
+        runFrame();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["allocs/frame"] = double(gAllocations - before) / double(state.iterations());
+}
+
+// Building the index of the agents' mask from scratch, as the first query after a change does.
+void BM_QueryIndexRebuild(benchmark::State& state) {
+    const std::vector<Vec3> positions = agentPositions(int(state.range(0)), Layout(state.range(1)));
+    BroadPhaseGrid grid;
+    uint32_t id = 0;
+    for (const Shape& s : fieldShapes()) grid.insert(id++, shapeAabb(s), ProxyFilter{1u << kGroundLayer});
+    for (const Vec3& p : positions)
+        grid.insert(id++, agentBox(p), ProxyFilter{kSheepMask}, ProxySphere{p, kAgentRadius});
+    SphereQueryIndex index;
+    auto rebuild = [&] {
+        index.clear();
+        grid.visitProxies(kSheepMask, [&](uint32_t i, const Aabb& box, const ProxySphere& sphere) {
+            index.add(i, box, sphere, true);
+        });
+        index.finish();
+    };
+    rebuild();
+    const size_t before = gAllocations;
+    for (auto _ : state) {
+        rebuild();
+        benchmark::DoNotOptimize(index.size());
+    }
+    state.counters["allocs/build"] = double(gAllocations - before) / double(state.iterations());
+    state.counters["ns/proxy"] =
+        benchmark::Counter(double(state.iterations()) * double(positions.size()) * 1e-9,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // The second argument is the cell size in tenths.
 // The second argument is the cell size in tenths (2 is the default; 1 and 3 measured worse).
 BENCHMARK(BM_CollisionWorld)->Args({200, 20})->Args({10000, 20})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Grid)->Args({200, 20})->Args({10000, 20})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DynamicTree)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepHerd)->Args({200, 1})->Args({10000, 1})->Args({10000, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OverlapSphere)
+    ->ArgsProduct({{200, 10000}, {int(Layout::Herd)}, {0, 1}})
+    ->Args({10000, int(Layout::Clumps), 0})
+    ->Args({10000, int(Layout::Clumps), 1})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoveThenOverlapSphere)
+    ->ArgsProduct({{200, 10000}, {int(Layout::Herd)}, {0, 1}})
+    ->Args({10000, int(Layout::Clumps), 0})
+    ->Args({10000, int(Layout::Clumps), 1})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QueryIndexRebuild)
+    ->Args({200, int(Layout::Herd)})
+    ->Args({10000, int(Layout::Herd)})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BruteForce)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

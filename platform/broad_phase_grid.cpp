@@ -170,6 +170,7 @@ void BroadPhaseGrid::insert(uint32_t id, const Aabb& box, const ProxyFilter& fil
         assert(!"BroadPhaseGrid::insert: id already present");
         return;
     }
+    ++_version;
     if (id >= _home.size()) {
         _boxes.resize(id + 1);
         _filters.resize(id + 1);
@@ -188,6 +189,7 @@ void BroadPhaseGrid::update(uint32_t id, const Aabb& box, const ProxySphere& sph
         assert(!"BroadPhaseGrid::update: id not present");
         return;
     }
+    ++_version;
     const int32_t c = _home[id];
     _boxes[id] = box;
     _spheres[id] = sphere;
@@ -218,6 +220,7 @@ void BroadPhaseGrid::setFilter(uint32_t id, const ProxyFilter& filter) {
         assert(!"BroadPhaseGrid::setFilter: id not present");
         return;
     }
+    ++_version;
     _filters[id] = filter;
     const int32_t c = _home[id];
     if (c == kBig) return;
@@ -234,11 +237,13 @@ void BroadPhaseGrid::remove(uint32_t id) {
         assert(!"BroadPhaseGrid::remove: id not present");
         return;
     }
+    ++_version;
     unplace(id);
     --_proxyCount;
 }
 
 void BroadPhaseGrid::clear() {
+    ++_version;
     for (Cell& cell : _cells) cell.entries.clear();
     for (Level& level : _levels) {
         level.count = 0;

@@ -59,6 +59,19 @@ class BroadPhaseGrid {
     int proxyCount() const { return _proxyCount; }
     bool contains(uint32_t id) const { return id < _home.size() && _home[id] != kAbsent; }
     const Aabb& bounds(uint32_t id) const { return _boxes[id]; }
+    // Changes with every insert, update, filter change, removal and clear: whatever was
+    // derived from the proxies is stale once it differs.
+    uint64_t version() const { return _version; }
+
+    // Calls visit(id, box, sphere) for every proxy whose category meets `categories`, in
+    // ascending id order.
+    template <class Visit>
+    void visitProxies(uint32_t categories, Visit&& visit) const {
+        for (uint32_t id = 0; id < _home.size(); ++id) {
+            if (_home[id] != kAbsent && (_filters[id].category & categories) != 0)
+                visit(id, _boxes[id], _spheres[id]);
+        }
+    }
 
     // Inserting a present id, or moving or removing an absent one, is a caller bug: it
     // asserts and otherwise leaves the grid unchanged.
@@ -247,6 +260,7 @@ class BroadPhaseGrid {
 
     std::array<Level, kLevels> _levels;
     int _proxyCount = 0;
+    uint64_t _version = 0;
     std::vector<Aabb> _boxes;
     std::vector<ProxyFilter> _filters;
     std::vector<ProxySphere> _spheres;

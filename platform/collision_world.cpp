@@ -9,6 +9,10 @@
 
 namespace {
 
+// One sphere query through the grid costs about as much as indexing this many proxies
+// (on a herd: some 1 us against some 30 ns a proxy).
+constexpr uint64_t kProxiesPerQueryScan = 32;
+
 bool isFinite(const Vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -203,7 +207,10 @@ void CollisionWorld::setEnabled(ColliderHandle h, bool enabled) {
 }
 
 void CollisionWorld::setTrigger(ColliderHandle h, bool trigger) {
-    if (Collider* c = liveCollider(h, "setTrigger")) c->trigger = trigger;
+    Collider* c = liveCollider(h, "setTrigger");
+    if (c == nullptr || c->trigger == trigger) return;
+    c->trigger = trigger;
+    ++_triggerChanges;
 }
 
 void CollisionWorld::setLayer(ColliderHandle h, int layer) {
@@ -614,24 +621,68 @@ void CollisionWorld::overlapSphere(const Vec3& center, float radius, uint32_t la
         return;
     }
     const Shape probe = Shape::sphere(center, radius);
-    const Aabb box{center - Vec3(radius), center + Vec3(radius)};
     const bool skipTriggers = triggers == QueryTriggers::Ignore;
     _queryIds.clear();
-    _grid.querySorted(
-        box, layerMask,
-        [&](uint32_t id, const ProxySphere& sphere) {
-            if (skipTriggers && _colliders[id].trigger) return false;
-            if (sphere.radius < 0.0f) return shapesOverlap(probe, _shapes[id]);
-            // The same arithmetic as overlapSphereSphere, so both paths agree to the bit.
-            const Vec3 d = probe.center - sphere.center;
-            const float r = probe.radius + sphere.radius;
-            return glm::dot(d, d) <= r * r;
-        },
-        _queryIds);
+    SphereQueryIndex* index = SphereQueryIndex::answers(center, radius) ? queryIndexFor(layerMask) : nullptr;
+    if (index != nullptr) {
+        index->query(
+            center, radius, skipTriggers, [&](uint32_t id) { return shapesOverlap(probe, _shapes[id]); },
+            _queryIds);
+    } else {
+        const Aabb box{center - Vec3(radius), center + Vec3(radius)};
+        _grid.querySorted(
+            box, layerMask,
+            [&](uint32_t id, const ProxySphere& sphere) {
+                if (skipTriggers && _colliders[id].trigger) return false;
+                if (sphere.radius < 0.0f) return shapesOverlap(probe, _shapes[id]);
+                // The same arithmetic as overlapSphereSphere, so both paths agree to the bit.
+                const Vec3 d = probe.center - sphere.center;
+                const float r = probe.radius + sphere.radius;
+                return glm::dot(d, d) <= r * r;
+            },
+            _queryIds);
+    }
     out.resize(_queryIds.size());
     for (size_t i = 0; i < _queryIds.size(); ++i) {
         out[i] = ColliderHandle{_queryIds[i], _generations[_queryIds[i]]};
     }
+}
+
+SphereQueryIndex* CollisionWorld::queryIndexFor(uint32_t mask) {
+    if (!_queryIndexEnabled) return nullptr;
+    ++_queryCount;
+    const uint64_t version = _grid.version() + _triggerChanges;
+    QueryCache* cache = nullptr;
+    for (QueryCache& c : _queryCaches) {
+        if (c.used && c.mask == mask) cache = &c;
+    }
+    if (cache == nullptr) {
+        cache = &_queryCaches[0];
+        for (QueryCache& c : _queryCaches) {
+            if (c.lastUse < cache->lastUse) cache = &c;
+        }
+        cache->used = true;
+        cache->mask = mask;
+        cache->builtAt = cache->seenAt = ~uint64_t(0);
+    }
+    cache->lastUse = _queryCount;
+    if (cache->builtAt == version) return cache->index.worthUsing() ? &cache->index : nullptr;
+    if (cache->seenAt != version) {
+        cache->seenAt = version;
+        cache->queriesSeen = 0;
+    }
+    // Rent before buying: scan the grid until the queries since the last change would have
+    // paid for a rebuild, so that a world changing between every two queries costs at most
+    // about twice what it did without the index.
+    if (++cache->queriesSeen <= uint64_t(_grid.proxyCount()) / kProxiesPerQueryScan) return nullptr;
+    SphereQueryIndex& index = cache->index;
+    index.clear();
+    _grid.visitProxies(mask, [&](uint32_t id, const Aabb& box, const ProxySphere& sphere) {
+        index.add(id, box, sphere, _colliders[id].trigger);
+    });
+    index.finish();
+    cache->builtAt = version;
+    return index.worthUsing() ? &index : nullptr;
 }
 
 std::optional<RaycastHit> CollisionWorld::raycast(const Vec3& origin, const Vec3& direction,

@@ -6,6 +6,7 @@
 
 #include "platform/broad_phase_grid.h"
 #include "platform/physics_shapes.h"
+#include "platform/sphere_query_index.h"
 
 // A slot index plus the generation of the slot when the handle was made, so that a handle
 // kept past a destroy is recognised as stale when its slot is reused. Handles order by slot.
@@ -178,6 +179,10 @@ class CollisionWorld {
     // sphere, in ascending handle order.
     void overlapSphere(const Vec3& center, float radius, uint32_t layerMask, std::vector<ColliderHandle>& out,
                        QueryTriggers triggers = QueryTriggers::Include);
+    // Sphere queries are answered from an index of the mask's colliders, rebuilt after the
+    // world changed once enough queries came to pay for it; turned off, every query scans the
+    // broad phase grid. Both give the same results; the switch is there to compare them.
+    void setQueryIndexEnabled(bool enabled) { _queryIndexEnabled = enabled; }
     // The nearest enabled collider on `layerMask` that the ray enters within maxDistance; on
     // equal distances the lower handle. A collider the ray starts inside is not hit.
     // `direction` need not be unit length but must not be zero.
@@ -231,6 +236,9 @@ class CollisionWorld {
     void separateDynamicBodies();
     int substepsFor(const Body& body, float dt) const;
 
+    // The up-to-date index for `mask`, or null when this query should scan the grid.
+    SphereQueryIndex* queryIndexFor(uint32_t mask);
+
     void collectPairs();
     void emitEvents();
 
@@ -255,6 +263,24 @@ class CollisionWorld {
     std::vector<uint32_t> _forgotten;
     std::vector<ContactEvent> _events;
 
+    // One or two masks are asked per frame; a few more are kept for the odd query.
+    struct QueryCache {
+        uint32_t mask = 0;
+        bool used = false;
+        // The world version the index was built at, and how many queries have come since
+        // the world last changed (those pay for a rebuild).
+        uint64_t builtAt = ~uint64_t(0);
+        uint64_t seenAt = ~uint64_t(0);
+        uint64_t queriesSeen = 0;
+        uint64_t lastUse = 0;
+        SphereQueryIndex index;
+    };
+    static constexpr size_t kQueryCaches = 4;
+    std::array<QueryCache, kQueryCaches> _queryCaches;
+    // Changes to what the index holds that the grid does not see.
+    uint64_t _triggerChanges = 0;
+    uint64_t _queryCount = 0;
+    bool _queryIndexEnabled = true;
     std::vector<uint32_t> _queryIds;
     std::vector<uint32_t> _candidates;
 };

@@ -59,7 +59,7 @@ struct TwinCollider {
 };
 
 class CollisionWorldTwin : public testing::Test {
-  protected:
+protected:
     Shape randomShape() {
         const int kind = rng.rangeInt(0, 20);
         if (kind == 0) {
@@ -233,7 +233,7 @@ TEST(CollisionWorldQueries, EqualDistanceHitGoesToTheLowerHandle) {
 }
 
 class CollisionWorldEvents : public testing::Test {
-  protected:
+protected:
     std::vector<EventRow> step() {
         world.step(kStep);
         return rows(world.events());
@@ -664,3 +664,117 @@ TEST(CollisionWorldMisuse, BadCallsLogOneErrorAndChangeNothing) {
 }
 
 }  // namespace
+
+// The indexed sphere query against the grid scan it replaces, on two worlds given the same
+// changes: same handles in the same order, including spheres that exactly touch the query,
+// triggers switched between queries, colliders too wide or too far for the index's cells,
+// and worlds that change before every query (which scan until a rebuild pays).
+class IndexedOverlapTwin : public testing::Test {
+protected:
+    IndexedOverlapTwin() { scanning.setQueryIndexEnabled(false); }
+
+    Shape randomShape() {
+        const int kind = rng.rangeInt(0, 24);
+        const Vec3 c(rng.rangeFloat(-12, 12), rng.rangeFloat(0, 1), rng.rangeFloat(-12, 12));
+        if (kind == 0) return Shape::box(Vec3(0, -0.5f, 0), Vec3(25, 0.5f, 25));
+        if (kind == 1)
+            return Shape::box(c, Vec3(0.1f, 1, rng.rangeFloat(2, 20)),
+                              angleAxis(rng.rangeFloat(0, 180), Vec3(0, 1, 0)));
+        if (kind <= 3) return Shape::box(c, Vec3(rng.rangeFloat(0.1f, 0.6f)));
+        if (kind == 4) return Shape::capsule(c, c + Vec3(0, 1, 0), 0.3f);
+        if (kind == 5) return Shape::sphere(c, rng.rangeFloat(1.2f, 4));
+        if (kind == 6) return Shape::sphere(c * 1e6f, 0.5f);
+        // Whole-unit centres put spheres exactly on cell edges and make exact touches common.
+        if (kind <= 10)
+            return Shape::sphere(Vec3(float(rng.rangeInt(-6, 7)), 0.5f, float(rng.rangeInt(-6, 7))), 0.5f);
+        return Shape::sphere(c, rng.rangeFloat(0.2f, 0.7f));
+    }
+
+    void create() {
+        ColliderDesc d;
+        d.shape = randomShape();
+        d.layer = rng.rangeInt(0, 4);
+        d.trigger = rng.rangeInt(0, 4) == 0;
+        d.enabled = rng.rangeInt(0, 10) != 0;
+        const ColliderHandle a = indexed.createCollider(d);
+        ASSERT_EQ(a, scanning.createCollider(d));
+        handles.push_back(a);
+    }
+
+    void change() {
+        const ColliderHandle h = handles[size_t(rng.rangeInt(0, int(handles.size())))];
+        if (!indexed.isValid(h)) return;
+        const int action = rng.rangeInt(0, 10);
+        auto both = [&](auto&& apply) {
+            apply(indexed);
+            apply(scanning);
+        };
+        if (action == 0) {
+            both([&](CollisionWorld& w) { w.destroyCollider(h); });
+        } else if (action == 1) {
+            const bool enabled = !indexed.isEnabled(h);
+            both([&](CollisionWorld& w) { w.setEnabled(h, enabled); });
+        } else if (action == 2) {
+            const int layer = rng.rangeInt(0, 4);
+            both([&](CollisionWorld& w) { w.setLayer(h, layer); });
+        } else if (action == 3) {
+            const bool t = !indexed.isTrigger(h);
+            both([&](CollisionWorld& w) { w.setTrigger(h, t); });
+        } else {
+            Shape s = indexed.colliderShape(h);
+            s.center += Vec3(rng.rangeFloat(-0.5f, 0.5f), 0, rng.rangeFloat(-0.5f, 0.5f));
+            both([&](CollisionWorld& w) { w.setColliderShape(h, s); });
+        }
+    }
+
+    // Mostly the herd's radius and a couple of masks, as a frame asks; now and then one
+    // exactly touching a sphere along an axis or a diagonal, or a wide one.
+    void query() {
+        Vec3 c(rng.rangeFloat(-14, 14), rng.rangeFloat(0, 1.2f), rng.rangeFloat(-14, 14));
+        float r = rng.rangeInt(0, 12) == 0 ? rng.rangeFloat(0, 9) : 1.5f;
+        const ColliderHandle near =
+            handles.empty() ? ColliderHandle{} : handles[size_t(rng.rangeInt(0, int(handles.size())))];
+        if (rng.rangeInt(0, 3) == 0 && indexed.isValid(near)) {
+            const Shape s = indexed.colliderShape(near);
+            const Vec3 direction = rng.rangeInt(0, 2) == 0 ? Vec3(1, 0, 0) : glm::normalize(Vec3(1, 0, -1));
+            c = s.center + direction * (s.radius + r);
+        }
+        const uint32_t masks[] = {1u << 1, (1u << 1) | (1u << 2), kAllLayers};
+        const uint32_t mask = masks[rng.rangeInt(0, 3)];
+        const QueryTriggers q = rng.rangeInt(0, 2) == 0 ? QueryTriggers::Include : QueryTriggers::Ignore;
+        indexed.overlapSphere(c, r, mask, got, q);
+        scanning.overlapSphere(c, r, mask, expected, q);
+        ASSERT_EQ(got, expected) << "centre " << c.x << " " << c.y << " " << c.z << " radius " << r;
+    }
+
+    Random rng{777};
+    CollisionWorld indexed;
+    CollisionWorld scanning;
+    std::vector<ColliderHandle> handles;
+    std::vector<ColliderHandle> got, expected;
+};
+
+TEST_F(IndexedOverlapTwin, AgreesWithTheGridScanThroughChangesBetweenQueries) {
+    // Empty first, then growing: every round changes a few colliders, then asks many times.
+    for (int q = 0; q < 20; ++q) ASSERT_NO_FATAL_FAILURE(query());
+    for (int round = 0; round < 30; ++round) {
+        for (int i = 0; i < 30; ++i) ASSERT_NO_FATAL_FAILURE(create());
+        for (int i = 0; i < 20; ++i) change();
+        for (int q = 0; q < 200; ++q) ASSERT_NO_FATAL_FAILURE(query());
+        // A trigger switched alone leaves the grid as it was, but not what the index holds.
+        for (const ColliderHandle h : handles) {
+            if (!indexed.isValid(h) || !indexed.isEnabled(h)) continue;
+            indexed.setTrigger(h, !indexed.isTrigger(h));
+            scanning.setTrigger(h, !scanning.isTrigger(h));
+        }
+        for (int q = 0; q < 50; ++q) ASSERT_NO_FATAL_FAILURE(query());
+    }
+}
+
+TEST_F(IndexedOverlapTwin, AgreesWithTheGridScanWhenEveryQueryFollowsAChange) {
+    for (int i = 0; i < 400; ++i) ASSERT_NO_FATAL_FAILURE(create());
+    for (int q = 0; q < 2000; ++q) {
+        change();
+        ASSERT_NO_FATAL_FAILURE(query());
+    }
+}
