@@ -282,12 +282,12 @@ PhysicsWorld& Flock::Physics() {
     return *_physics;
 }
 
-// The documented contract is a new list on every call. We fill one buffer of the flock
-// instead, because this runs for every agent on every frame: the caller (tick) hands it to the
-// behaviour and to Run before the next agent's query, and nothing keeps it past that, so what
-// anyone can observe is the same.
-const std::vector<SceneNode*>& Flock::GetNearbyObjects(FlockAgent& agent, LayerMask mask) {
-    _context.clear();
+// The documented contract is a new list on every call. We fill buffers of the flock instead,
+// because this runs for every agent on every frame: the caller (tick) hands the list to the
+// behaviour and to Run, and nothing keeps it past that agent's step, so what anyone can observe
+// is the same.
+void Flock::GetNearbyObjects(FlockAgent& agent, LayerMask mask, std::vector<SceneNode*>& context) {
+    context.clear();
     const SceneNode& self = agent.node();
     Physics().world().overlapSphere(self.worldPosition(), NeighborRadius, mask.bits, _overlaps);
     const bool wolves = FlockAgentType == ::FlockAgentType::Other;
@@ -312,12 +312,11 @@ const std::vector<SceneNode*>& Flock::GetNearbyObjects(FlockAgent& agent, LayerM
         ++counter;
         // Only every fifth agent enters, which keeps a herd's contexts short.
         if (counter % 5 != 1 && (labels->bits & kAgentName)) continue;
-        _context.push_back(other);
-        // The behaviours read its world pose and tag next.
+        context.push_back(other);
+        // The behaviours read its world pose (which a moved agent remembers) and the key of its
+        // tag, all on the node's first line.
         __builtin_prefetch(other);
-        __builtin_prefetch(&other->tag());
     }
-    return _context;
 }
 
 // In a herd most found nodes are not read for anything else, so reading their names and tags
@@ -348,6 +347,11 @@ void Flock::tick() {
         return;
     }
     const LayerMask mask = FlockLayerMask();
+    // Each agent's context is gathered one agent ahead, so that its nodes arrive in cache while
+    // the agent before steps. That gives the same contexts: a context depends only on where the
+    // agent stands, on the physics world (which moves only at fixed steps) and on names and tags,
+    // and no behaviour, Run or Move changes those of another agent.
+    if (!AgentList.empty()) GetNearbyObjects(*AgentList[0], mask, _contexts[0]);
     // By index: nothing called here changes the list, but a reallocation must not bite either.
     for (size_t i = 0; i < AgentList.size(); ++i) {
         // Agents a few places ahead are asked for in rounds, each following what the one before
@@ -357,7 +361,8 @@ void Flock::tick() {
             if (ahead < AgentList.size()) AgentList[ahead]->PrefetchStep(round);
         }
         FlockAgent& agent = *AgentList[i];
-        const std::vector<SceneNode*>& context = GetNearbyObjects(agent, mask);
+        if (i + 1 < AgentList.size()) GetNearbyObjects(*AgentList[i + 1], mask, _contexts[(i + 1) % 2]);
+        const std::vector<SceneNode*>& context = _contexts[i % 2];
         const Vec3 move = Behavior->CalculateMove(agent, context, *this);
         agent.Run(!context.empty() && agent.AgentSpeed != 0);
         agent.Move(move);

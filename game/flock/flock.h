@@ -61,9 +61,9 @@ private:
     // The work on one index of the formation. A step that fails logs why and ends the index.
     void FormAgent(int i, int n, std::vector<Vec3>& accepted, std::vector<ColorRGBA>& distinct);
     bool TeamColorIndex(int i, std::vector<ColorRGBA>& distinct, int& k) const;
-    // The context of one agent. It lives in a buffer of the flock that the next call reuses, so
-    // a caller must not keep it past the agent's step; see the definition.
-    const std::vector<SceneNode*>& GetNearbyObjects(FlockAgent& agent, LayerMask mask);
+    // Fills `context` (one of the flock's buffers, reused for the agent after next) with the
+    // context of one agent; see the definition.
+    void GetNearbyObjects(FlockAgent& agent, LayerMask mask, std::vector<SceneNode*>& context);
     Routine DelayCreateAgent(FlockAgent* newAgent, Vec3 position);
     PhysicsWorld& Physics();
     // A found collider's node and what the context's filter asks of it, remembered by collider
@@ -92,7 +92,7 @@ private:
 
     PhysicsWorld* _physics = nullptr;
     std::vector<ColliderHandle> _overlaps;
-    std::vector<SceneNode*> _context;
+    std::vector<SceneNode*> _contexts[2];  // this agent's and the next one's
     std::vector<Labels> _labels;  // by collider slot
     uint64_t _labelsEpoch = 0;    // SceneNode::labelEpoch() when _labels was last emptied
     bool _reportedNoBehavior = false;
