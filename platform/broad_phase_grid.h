@@ -257,6 +257,24 @@ class BroadPhaseGrid {
     // overlaps `box`.
     template <class Visit>
     void queryLevels(const Aabb& box, uint32_t categories, int first, int last, Visit&& visit) const;
+    // The same for findPairs, for a proxy that pairs with `categories`: skips the levels and
+    // cells that hold nothing it could pair with (for a passive one, nothing that is not passive).
+    // Needs the per-cell and per-level categories findPairs works out first.
+    template <class Visit>
+    void pairLevels(const Aabb& box, uint32_t categories, bool passive, int first, int last, Visit&& visit) const {
+        const std::vector<uint32_t>& cellCategories = passive ? _cellActiveCategories : _cellCategories;
+        for (int l = first; l < last; ++l) {
+            const Level& level = _levels[l];
+            if (level.count == 0) continue;
+            const uint32_t there = passive ? _levelActiveCategories[size_t(l)] : _levelCategories[size_t(l)];
+            if ((there & categories) == 0) continue;
+            visitCells(level, l, level.reachOf(box), [&](const Cell& cell) {
+                if ((cellCategories[size_t(&cell - _cells.data())] & categories) == 0) return;
+                const size_t n = collectHits(cell, box, categories);
+                for (size_t k = 0; k < n; ++k) visit(_hits[k]);
+            });
+        }
+    }
 
     std::array<Level, kLevels> _levels;
     int _proxyCount = 0;
@@ -270,9 +288,13 @@ class BroadPhaseGrid {
     std::vector<uint32_t> _big;
 
     mutable std::vector<uint32_t> _hits;
-    // Per cell, for findPairs: the categories of its entries, and what they pair with.
+    // Per cell and per level, for findPairs: the categories of the entries, of the entries that
+    // are not passive, and what the entries pair with.
     mutable std::vector<uint32_t> _cellCategories;
+    mutable std::vector<uint32_t> _cellActiveCategories;
     mutable std::vector<uint32_t> _cellCollidesWith;
+    mutable std::array<uint32_t, kLevels> _levelCategories{};
+    mutable std::array<uint32_t, kLevels> _levelActiveCategories{};
     std::vector<uint32_t> _scratch;
     std::vector<size_t> _runStarts;
     // All zero between queries.
@@ -440,16 +462,24 @@ void BroadPhaseGrid::findPairs(Visit&& visit) const {
     // What each cell holds and pairs with, so that an entry that pairs with nothing in a cell
     // (a sheep among sheep, when sheep do not pair with each other) skips it without a look.
     _cellCategories.resize(_cells.size());
+    _cellActiveCategories.resize(_cells.size());
     _cellCollidesWith.resize(_cells.size());
+    _levelCategories.fill(0);
+    _levelActiveCategories.fill(0);
     for (size_t c = 0; c < _cells.size(); ++c) {
         uint32_t category = 0;
+        uint32_t active = 0;
         uint32_t collidesWith = 0;
         for (const Entry& e : _cells[c].entries) {
             category |= e.category;
+            if (!e.passive) active |= e.category;
             collidesWith |= e.collidesWith;
         }
         _cellCategories[c] = category;
+        _cellActiveCategories[c] = active;
         _cellCollidesWith[c] = collidesWith;
+        _levelCategories[size_t(_cells[c].level)] |= category;
+        _levelActiveCategories[size_t(_cells[c].level)] |= active;
     }
     for (int l = 0; l < kLevels; ++l) {
         for (const int32_t c : _levels[l].cells) {
@@ -501,7 +531,7 @@ void BroadPhaseGrid::findPairs(Visit&& visit) const {
         for (const int32_t c : _levels[l].cells) {
             for (const Entry& e : _cells[c].entries) {
                 const Aabb box = e.box();
-                queryLevels(box, e.collidesWith, 0, l, [&](uint32_t other) {
+                pairLevels(box, e.collidesWith, e.passive, 0, l, [&](uint32_t other) {
                     if (pairs(_filters[e.id], _filters[other])) visitOrdered(e.id, other);
                 });
             }
@@ -514,7 +544,7 @@ void BroadPhaseGrid::findPairs(Visit&& visit) const {
             if (pairs(_filters[big], _filters[_big[j]]) && box.overlaps(_boxes[_big[j]]))
                 visitOrdered(big, _big[j]);
         }
-        queryLevels(box, _filters[big].collidesWith, 0, kLevels, [&](uint32_t other) {
+        pairLevels(box, _filters[big].collidesWith, _filters[big].passive, 0, kLevels, [&](uint32_t other) {
             if (pairs(_filters[big], _filters[other])) visitOrdered(big, other);
         });
     }
