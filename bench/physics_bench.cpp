@@ -466,7 +466,6 @@ void BM_QueryIndexRebuild(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// The second argument is the cell size in tenths.
 // The second argument is the cell size in tenths (2 is the default; 1 and 3 measured worse).
 BENCHMARK(BM_CollisionWorld)->Args({200, 20})->Args({10000, 20})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Grid)->Args({200, 20})->Args({10000, 20})->Unit(benchmark::kMicrosecond);
