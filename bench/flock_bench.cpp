@@ -254,9 +254,12 @@ template <bool WithSync>
 void runFlockStep(benchmark::State& state) {
     Log::setPrintThreshold(LogLevel::Error);
     Herd herd(static_cast<int>(state.range(0)), layoutOf(state));
-    // Warm up: every buffer on the path reaches its working size.
-    for (int i = 0; i < kFramesPerRound; ++i) WithSync ? herd.stepAndSync() : herd.step();
-    herd.restart();
+    // Warm up: every buffer on the path reaches its working size (the flock's two context
+    // buffers each meet the largest context, which takes more than one round).
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < kFramesPerRound; ++i) WithSync ? herd.stepAndSync() : herd.step();
+        herd.restart();
+    }
 
     size_t allocations = 0;
     int frame = 0;
