@@ -110,6 +110,15 @@ std::vector<Shape> fieldShapes() {
             Shape::box(Vec3(0, 1, kHalfField), Vec3(kHalfField, 1, 0.1f))};
 }
 
+void addField(CollisionWorld& world) {
+    for (const Shape& s : fieldShapes()) {
+        ColliderDesc d;
+        d.shape = s;
+        d.layer = kGroundLayer;
+        world.createCollider(d);
+    }
+}
+
 Aabb agentBox(const Vec3& p) {
     return Aabb{p - Vec3(kAgentRadius), p + Vec3(kAgentRadius)};
 }
@@ -131,12 +140,7 @@ void BM_CollisionWorld(benchmark::State& state) {
     PhysicsSettings settings;
     settings.cellSize = float(state.range(1)) / 10.0f;
     CollisionWorld world(settings);
-    for (const Shape& s : fieldShapes()) {
-        ColliderDesc d;
-        d.shape = s;
-        d.layer = kGroundLayer;
-        world.createCollider(d);
-    }
+    addField(world);
     std::vector<ColliderHandle> agents;
     for (int i = 0; i < herd.size(); ++i) {
         ColliderDesc d;
@@ -174,12 +178,7 @@ void BM_StepHerd(benchmark::State& state) {
     Herd herd(int(state.range(0)));
     CollisionWorld world;
     world.setLayersCollide(kSheepLayer, kSheepLayer, state.range(1) != 0);
-    for (const Shape& s : fieldShapes()) {
-        ColliderDesc d;
-        d.shape = s;
-        d.layer = kGroundLayer;
-        world.createCollider(d);
-    }
+    addField(world);
     std::vector<BodyHandle> bodies;
     for (int i = 0; i < herd.size(); ++i) {
         BodyDesc b;
@@ -368,12 +367,7 @@ std::vector<Vec3> agentPositions(int count, Layout layout) {
 
 // The field's colliders plus one trigger sphere per agent, as the flock has them.
 std::vector<ColliderHandle> populate(CollisionWorld& world, const std::vector<Vec3>& positions) {
-    for (const Shape& s : fieldShapes()) {
-        ColliderDesc d;
-        d.shape = s;
-        d.layer = kGroundLayer;
-        world.createCollider(d);
-    }
+    addField(world);
     std::vector<ColliderHandle> agents;
     for (const Vec3& p : positions) {
         ColliderDesc d;

@@ -32,6 +32,17 @@ protected:
         meshes.push_back(loaded.value_or(Mesh{}));
         return meshes.back();
     }
+    // Starts play with one sheep in the flock and one wolf in a second flock, which it returns.
+    Flock& playOneSheepAndOneWolf() {
+        Flock& wolves = makeFlock("Wolves");
+        // Queries ignore the layer matrix; this only keeps the wolf from catching sheep.
+        scene.service<PhysicsWorld>().setLayersCollide(Layers::index("Sheep"), Layers::index("Other"), false);
+        start();
+        formed(scatter(1));
+        formed(scatter(1, 0, ::FlockAgentType::Other), &wolves);
+        play();
+        return wolves;
+    }
     // A collider-only node on a layer, for the neighbour query to find.
     SceneNode& neighbour(const std::string& name, const Vec3& at, const char* layer,
                          const char* tag = "Untagged") {
@@ -309,13 +320,7 @@ TEST_F(FlockTest, NeighbourQueryThinsAgentNamesToEveryFifthCountedCollider) {
     neighbour("Sheep f", Vec3(20, 0, 0), "Sheep", "Sheep");
     for (const char* name : {"Wolf g", "Wolf h", "Fence", "Wolf i", "Wolf j", "Wolf k"})
         neighbour(name, Vec3(20, 0, 0.5f), "Other");
-    Flock& wolves = makeFlock("Wolves");
-    // Queries ignore the layer matrix; this only keeps the wolf from catching "Sheep f".
-    scene.service<PhysicsWorld>().setLayersCollide(Layers::index("Sheep"), Layers::index("Other"), false);
-    start();
-    formed(scatter(1));
-    formed(scatter(1, 0, ::FlockAgentType::Other), &wolves);
-    play();
+    Flock& wolves = playOneSheepAndOneWolf();
 
     const struct {
         const char* what;
@@ -341,12 +346,7 @@ TEST_F(FlockTest, TheThinningFollowsRenamesRetagsAndCollidersThatComeAndGo) {
     SceneNode& first = neighbour("Sheep a", Vec3(0, 0, 0.5f), "Sheep", "Sheep");
     SceneNode& second = neighbour("Sheep b", Vec3(0, 0, 0.5f), "Sheep", "Sheep");
     neighbour("Sheep c", Vec3(0, 0, 0.5f), "Sheep", "Sheep");
-    Flock& wolves = makeFlock("Wolves");
-    scene.service<PhysicsWorld>().setLayersCollide(Layers::index("Sheep"), Layers::index("Other"), false);
-    start();
-    formed(scatter(1));
-    formed(scatter(1, 0, ::FlockAgentType::Other), &wolves);
-    play();
+    Flock& wolves = playOneSheepAndOneWolf();
     wolves.AgentList[0]->node().setWorldPosition(Vec3(40, 0, 40));
     auto contextAt = [&](Flock& f) {
         step();
