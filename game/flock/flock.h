@@ -93,8 +93,8 @@ private:
     PhysicsWorld* _physics = nullptr;
     std::vector<ColliderHandle> _overlaps;
     std::vector<SceneNode*> _contexts[2];  // this agent's and the next one's
-    std::vector<Labels> _labels;  // by collider slot
-    uint64_t _labelsEpoch = 0;    // SceneNode::labelEpoch() when _labels was last emptied
+    std::vector<Labels> _labels;           // by collider slot
+    uint64_t _labelsEpoch = 0;             // SceneNode::labelEpoch() when _labels was last emptied
     bool _reportedNoBehavior = false;
     bool _reportedNoTemplate = false;
 };
