@@ -170,6 +170,18 @@ GLuint link(const char* vertex, const char* fragment, std::string& error) {
 const void* offset(size_t bytes) {
     return reinterpret_cast<const void*>(bytes);
 }
+
+// Attributes 0, 1 and 2 of the bound vertex array read position, normal and colour from the
+// bound RenderVertex buffer.
+void bindVertexAttributes() {
+    const auto stride = static_cast<GLsizei>(sizeof(RenderVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(RenderVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(RenderVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(RenderVertex, color)));
+}
 }  // namespace
 
 GlRenderer::GlRenderer() = default;
@@ -259,13 +271,7 @@ GlRenderer::GpuMesh GlRenderer::upload(const PrimitiveMesh& mesh) {
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(RenderVertex)),
                  mesh.vertices.data(), GL_STATIC_DRAW);
-    const auto stride = static_cast<GLsizei>(sizeof(RenderVertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(RenderVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(RenderVertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(RenderVertex, color)));
+    bindVertexAttributes();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);
@@ -324,13 +330,7 @@ GlRenderer::BatchGpu& GlRenderer::batchGpu(size_t mesh, Look look) {
     glGenBuffers(1, &gpu.buffer);
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
-    const auto vertexStride = static_cast<GLsizei>(sizeof(RenderVertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, vertexStride, offset(offsetof(RenderVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, vertexStride, offset(offsetof(RenderVertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, vertexStride, offset(offsetof(RenderVertex, color)));
+    bindVertexAttributes();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.buffer);
     const auto stride = static_cast<GLsizei>(sizeof(Instance));
