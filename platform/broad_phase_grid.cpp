@@ -1,7 +1,8 @@
 #include "platform/broad_phase_grid.h"
 
-#include <bit>
 #include <cassert>
+
+#include "platform/bitmap_sort.h"
 
 namespace {
 constexpr size_t kInitialTableSize = 256;
@@ -254,35 +255,12 @@ void BroadPhaseGrid::clear() {
     _proxyCount = 0;
 }
 
-bool BroadPhaseGrid::sortByBitmap(std::vector<uint32_t>& out, size_t base) {
-    const auto [lowest, highest] = std::minmax_element(out.begin() + base, out.end());
-    const uint32_t first = *lowest;
-    const size_t words = size_t(*highest - first) / 64 + 1;
-    // Worth it while the ids found are not spread too thinly over the span they cover.
-    if (words > 2 * (out.size() - base) + 8) return false;
-    if (_bits.size() < words) _bits.resize(words, 0);
-    for (auto it = out.begin() + base; it != out.end(); ++it) {
-        const uint32_t bit = *it - first;
-        _bits[bit / 64] |= uint64_t(1) << (bit % 64);
-    }
-    size_t write = base;
-    for (size_t w = 0; w < words; ++w) {
-        uint64_t word = _bits[w];
-        _bits[w] = 0;
-        while (word != 0) {
-            out[write++] = first + uint32_t(w * 64) + uint32_t(std::countr_zero(word));
-            word &= word - 1;
-        }
-    }
-    return true;
-}
-
 void BroadPhaseGrid::mergeRuns(std::vector<uint32_t>& out, size_t base) {
     // _runStarts holds the start of every run; the last run ends at out.size().
     size_t runs = _runStarts.size();
     if (out.size() - base < 2 || runs < 2) return;
     // Each id occurs once, so a bitmap over the ids found sorts them in a couple of passes.
-    if (sortByBitmap(out, base)) return;
+    if (bitmapSort(out.data() + base, out.size() - base, _bits)) return;
     _runStarts.push_back(out.size());
     _scratch.resize(out.size() - base);
     // Bottom-up pairwise merging between `out` and the scratch buffer.

@@ -248,7 +248,6 @@ class BroadPhaseGrid {
     bool bigMatches(uint32_t id, const Aabb& box, uint32_t categories) const {
         return (_filters[id].category & categories) != 0 && _boxes[id].overlaps(box);
     }
-    bool sortByBitmap(std::vector<uint32_t>& out, size_t base);
 
     // Calls visitCell(cell) for every non-empty cell of `level` within `range`.
     template <class VisitCell>

@@ -1,9 +1,10 @@
 #include "platform/sphere_query_index.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
+
+#include "platform/bitmap_sort.h"
 
 namespace {
 // Beyond this the cells' float arithmetic gets coarse; such proxies go to the side list.
@@ -150,32 +151,8 @@ void SphereQueryIndex::sortHits(std::vector<uint32_t>& out, size_t base) {
     const size_t count = out.size() - base;
     if (count < 2) return;
     uint32_t* ids = out.data() + base;
-    uint32_t first = ids[0];
-    uint32_t last = ids[0];
-    for (size_t k = 1; k < count; ++k) {
-        first = std::min(first, ids[k]);
-        last = std::max(last, ids[k]);
-    }
-    const size_t words = size_t(last - first) / 64 + 1;
     // A bitmap sorts in two passes while the ids found are not spread too thinly.
-    if (words <= 2 * count + 8) {
-        if (_bits.size() < words) _bits.resize(words, 0);
-        uint64_t* bits = _bits.data();
-        for (size_t k = 0; k < count; ++k) {
-            const uint32_t bit = ids[k] - first;
-            bits[bit / 64] |= uint64_t(1) << (bit % 64);
-        }
-        size_t write = 0;
-        for (size_t w = 0; w < words; ++w) {
-            uint64_t word = bits[w];
-            bits[w] = 0;
-            while (word != 0) {
-                ids[write++] = first + uint32_t(w * 64) + uint32_t(std::countr_zero(word));
-                word &= word - 1;
-            }
-        }
-        return;
-    }
+    if (bitmapSort(ids, count, _bits)) return;
     if (count <= kRankSortLimit) {
         // Each id's place is the number of smaller ones: quadratic, but without a branch on
         // the data, which beats the mispredictions of an insertion sort at this size.
