@@ -4,15 +4,14 @@
 
 #include "app/session/game_session.h"
 #include "platform/scene.h"
+#include "support/session_options.h"
 #include "support/temp_folder.h"
 
 // A front end draws inside each frame, after the update and with the frame's clock, whatever
 // frame time it steps with.
 TEST(SessionRenderHookTest, DrawsOncePerFrameWithTheFrameTimeGiven) {
     TempFolder folder;
-    SessionOptions options;
-    options.assetDir = HERDING_ASSET_DIR;
-    options.dataDir = folder.path();
+    const SessionOptions options = sessionOptions(HERDING_ASSET_DIR, folder.path());
     GameSession session(options);
     std::vector<double> drawnAt;
     session.setRender([&] { drawnAt.push_back(session.scene().clock().time); });

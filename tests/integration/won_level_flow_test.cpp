@@ -10,6 +10,7 @@
 #include "game/level/score_manager.h"
 #include "game/states/loadout_state.h"
 #include "platform/text_label.h"
+#include "support/session_options.h"
 #include "support/temp_folder.h"
 
 using VelmoEngine::Scripts::Managers::Helpers::SaveLoadManager;
@@ -45,10 +46,7 @@ int requiredSheep(const Field& field) {
 
 TEST(WonLevelFlow, EachWonLevelIsReportedBankedAndFollowedByTheNextOne) {
     TempFolder folder;
-    SessionOptions options;
-    options.assetDir = HERDING_ASSET_DIR;
-    options.dataDir = folder.path();
-    GameSession session(options);
+    GameSession session(sessionOptions(HERDING_ASSET_DIR, folder.path()));
     Herder herder;
     int banked = 0;
     std::string expectedEvents;

@@ -18,6 +18,13 @@ bool anyContains(const std::vector<std::string>& lines, const std::vector<std::s
     }
     return false;
 }
+
+// The field as the game ships it.
+Field buildShippedField(Scene& scene, FieldAssets& assets) {
+    FieldOptions options;
+    options.assetDir = HERDING_ASSET_DIR;
+    return FieldBuilder::build(scene, assets, options);
+}
 }  // namespace
 
 TEST(FieldBuilder, BrokenLevelEntriesAreReportedAndLeftOutWhileTheLevelStillLoads) {
@@ -52,9 +59,7 @@ TEST(FieldBuilder, BrokenLevelEntriesAreReportedAndLeftOutWhileTheLevelStillLoad
 TEST(FieldBuilder, TheAuthoredLevelsAndTuningLoadWithoutErrors) {
     Scene scene;
     FieldAssets assets;
-    FieldOptions options;
-    options.assetDir = HERDING_ASSET_DIR;
-    const Field field = FieldBuilder::build(scene, assets, options);
+    const Field field = buildShippedField(scene, assets);
     EXPECT_TRUE(field.errors.empty()) << field.errors.front();
     EXPECT_GE(field.levelManager->Levels.size(), 5u);
 }
@@ -62,9 +67,7 @@ TEST(FieldBuilder, TheAuthoredLevelsAndTuningLoadWithoutErrors) {
 TEST(FieldBuilder, GivesEverySoundItsShippedClip) {
     Scene scene;
     FieldAssets assets;
-    FieldOptions options;
-    options.assetDir = HERDING_ASSET_DIR;
-    const Field field = FieldBuilder::build(scene, assets, options);
+    const Field field = buildShippedField(scene, assets);
     auto& sound = *field.soundManager;
     const struct {
         const VelmoEngine::Scripts::Managers::Sound* sound;
