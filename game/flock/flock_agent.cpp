@@ -148,7 +148,7 @@ void FlockAgent::PrefetchStep(int round) const {
     }
     // The pose changes forget the children's poses.
     for (const SceneNode* c : n.children()) __builtin_prefetch(c);
-    if (_flockAgentAnimator) _flockAgentAnimator->Prefetch();
+    if (_flockAgentAnimator) _flockAgentAnimator->PrefetchAnimator();
 }
 
 void FlockAgent::Run(bool status) {

@@ -13,8 +13,7 @@ void FlockAgentAnimator::Run(bool status) {
     _seenRun = status;
 }
 
-void FlockAgentAnimator::Prefetch() const {
-    __builtin_prefetch(this);
+void FlockAgentAnimator::PrefetchAnimator() const {
     if (_flockAgentAnimator) __builtin_prefetch(_flockAgentAnimator);
 }
 

@@ -15,8 +15,8 @@ public:
     Animator* CurrentAnimator() const { return _flockAgentAnimator; }
     // Writes the bool "Run" only when it differs, so that a steady state costs no write.
     void Run(bool status);
-    // Asks the memory for what Run reads.
-    void Prefetch() const;
+    // Asks the memory for the controller Run reads (this component must be in cache already).
+    void PrefetchAnimator() const;
 
     void visitReferences(ReferenceVisitor& v) override;
 
