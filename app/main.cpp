@@ -16,7 +16,7 @@
 #include "app/desktop/headless_pictures.h"
 #include "app/render/gl_window.h"
 #include "app/session/game_session.h"
-#include "platform/data_folder.h"
+#include "platform/storage/data_folder.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"herding: a short-level herding game"};

@@ -12,7 +12,7 @@
 #include "app/session/game_session.h"
 #include "framework/managers/game_data.h"
 #include "framework/managers/helpers/save_load_manager.h"
-#include "platform/data_folder.h"
+#include "platform/storage/data_folder.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <new>
 #include <vector>
 
-#include "platform/broad_phase_grid.h"
-#include "platform/collision_world.h"
-#include "platform/random.h"
-#include "platform/sphere_query_index.h"
+#include "platform/core/random.h"
+#include "platform/physics/broad_phase_grid.h"
+#include "platform/physics/collision_world.h"
+#include "platform/physics/sphere_query_index.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "framework/pooling/object_pool.h"
 #include "framework/pooling/poolable_object.h"
-#include "platform/log.h"
-#include "platform/renderer.h"
-#include "platform/scene.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/render/renderer.h"
 
 using VelmoEngine::Scripts::Pooling::ObjectPool;
 using VelmoEngine::Scripts::Pooling::PoolableObject;

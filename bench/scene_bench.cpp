@@ -1,7 +1,7 @@
 // A frame of the scene with many live ticking components.
 #include <benchmark/benchmark.h>
 
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 
 namespace {
 class Counter : public Component {
@@ -18,8 +18,8 @@ void BM_FrameWithTickingComponents(benchmark::State& state) {
     scene.start();
     scene.frame(0.016f);
     for (auto _ : state) scene.frame(0.016f);
-    state.counters["ns_per_component"] =
-        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_component"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameWithTickingComponents)->Arg(10000)->Unit(benchmark::kMicrosecond);
 }  // namespace

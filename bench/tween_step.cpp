@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/scene.h"
-#include "platform/tween_service.h"
+#include "platform/animation/tween_service.h"
+#include "platform/core/scene.h"
 
 // One frame of N endless back-and-forth tweens (the loopers and course pieces of a level).
 static void BM_TweenFrame(benchmark::State& state) {

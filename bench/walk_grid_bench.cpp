@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/random.h"
-#include "platform/walk_grid.h"
+#include "platform/core/random.h"
+#include "platform/navigation/walk_grid.h"
 
 namespace {
 constexpr float kSheepRadius = 0.5f;

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/audio/openal_audio_device.h"
-#include "platform/log.h"
-#include "platform/null_audio_device.h"
+#include "platform/audio/null_audio_device.h"
+#include "platform/core/log.h"
 
 namespace {
 // While it lives, what is written to stderr goes nowhere. OpenAL Soft and the ALSA library

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/audio_clip.h"
-#include "platform/log.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/core/log.h"
 
 namespace {
 ALint stateOf(ALuint source) {

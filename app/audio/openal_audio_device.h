@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_device.h"
+#include "platform/audio/audio_device.h"
 
 // Sound through OpenAL Soft. Each clip is uploaded once into a buffer of its own; each channel
 // has a source for its main voice and borrows sources from a pool for its one-shots, which

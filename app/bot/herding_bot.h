@@ -2,7 +2,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/math_types.h"
+#include "platform/math/math_types.h"
 
 class Finish;
 class Flock;

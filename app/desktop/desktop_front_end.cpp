@@ -9,11 +9,11 @@
 #include "app/render/gl_window.h"
 #include "app/render/png_screen_capture.h"
 #include "app/session/game_session.h"
-#include "platform/application.h"
-#include "platform/input.h"
-#include "platform/key.h"
-#include "platform/scene.h"
-#include "platform/ui_hit_test.h"
+#include "platform/core/application.h"
+#include "platform/core/scene.h"
+#include "platform/input/input.h"
+#include "platform/input/key.h"
+#include "platform/ui/ui_hit_test.h"
 
 bool DesktopFrontEnd::run(std::string& error) {
     GlWindow window;

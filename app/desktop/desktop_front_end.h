@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/math_types.h"
+#include "platform/math/math_types.h"
 
 class GameSession;
 class GlWindow;

@@ -9,8 +9,8 @@
 #include "app/render/gl_window.h"
 #include "app/render/png_screen_capture.h"
 #include "app/session/game_session.h"
-#include "platform/log.h"
-#include "platform/scene.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
 
 HeadlessPictures::HeadlessPictures(Options options) : _options(std::move(options)) {}
 

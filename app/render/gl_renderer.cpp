@@ -6,12 +6,12 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "app/render/primitive_meshes.h"
-#include "platform/camera.h"
-#include "platform/log.h"
-#include "platform/mesh.h"
-#include "platform/scene.h"
-#include "platform/shader_globals.h"
-#include "platform/virtual_camera_rig.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh.h"
+#include "platform/render/shader_globals.h"
+#include "platform/render/virtual_camera_rig.h"
 
 namespace {
 const char* kLitVertex = R"(#version 300 es

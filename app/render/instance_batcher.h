@@ -4,7 +4,7 @@
 
 #include <glm/mat4x4.hpp>
 
-#include "platform/color.h"
+#include "platform/math/color.h"
 
 // How a batch is shaded: opaque lit, shiny, a lit see-through puff, a soft ground shadow, or
 // the mown field.

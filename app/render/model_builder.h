@@ -4,8 +4,8 @@
 #include <glm/mat4x4.hpp>
 
 #include "app/render/instance_batcher.h"
-#include "platform/color.h"
-#include "platform/math_types.h"
+#include "platform/math/color.h"
+#include "platform/math/math_types.h"
 
 // What the animator asks the model to show, turned into procedural motion.
 struct Pose {

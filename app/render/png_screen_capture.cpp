@@ -5,8 +5,8 @@
 #include <stb_image_write.h>
 
 #include "app/render/gl_renderer.h"
-#include "platform/atomic_file.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
+#include "platform/storage/atomic_file.h"
 
 bool PngScreenCapture::capture(const std::string& path, int resolutionFactor) {
     if (path.empty()) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen_capture.h"
+#include "platform/render/screen_capture.h"
 
 class GlRenderer;
 class Scene;

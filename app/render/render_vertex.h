@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/math_types.h"
+#include "platform/math/math_types.h"
 
 // One vertex of a drawn primitive: the vertex colour multiplies the instance colour.
 struct RenderVertex {

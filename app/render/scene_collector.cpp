@@ -7,10 +7,10 @@
 
 #include "app/render/model_builder.h"
 #include "app/render/primitive_meshes.h"
-#include "platform/animator.h"
-#include "platform/particle_effect.h"
-#include "platform/renderer.h"
-#include "platform/scene.h"
+#include "platform/animation/animator.h"
+#include "platform/core/scene.h"
+#include "platform/render/particle_effect.h"
+#include "platform/render/renderer.h"
 
 namespace {
 Look lookOf(const Material* material) {

@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "app/render/glyph_atlas.h"
-#include "platform/button.h"
-#include "platform/camera.h"
-#include "platform/canvas.h"
-#include "platform/rect_transform.h"
-#include "platform/scene.h"
-#include "platform/text_label.h"
-#include "platform/ui_image.h"
+#include "platform/core/scene.h"
+#include "platform/render/camera.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text_label.h"
+#include "platform/ui/ui_image.h"
 
 namespace {
 // Labels authored without an outline still get a thin dark rim: white text on a bright field

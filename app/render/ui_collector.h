@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/color.h"
-#include "platform/math_types.h"
+#include "platform/math/color.h"
+#include "platform/math/math_types.h"
 
 class Camera;
 class Canvas;

@@ -2,18 +2,18 @@
 
 #include "framework/managers/data_manager.h"
 #include "framework/managers/game_manager.h"
-#include "game/level/level_manager.h"
-#include "game/level/score_manager.h"
+#include "game/level/flow/level_manager.h"
+#include "game/level/hud/score_manager.h"
 #include "game/states/game_over_state.h"
 #include "game/states/loadout_state.h"
 #include "game/states/win_state.h"
-#include "platform/analytics.h"
-#include "platform/audio_system.h"
-#include "platform/button.h"
-#include "platform/data_folder.h"
-#include "platform/input.h"
-#include "platform/preferences.h"
-#include "platform/scene_node.h"
+#include "platform/analytics/analytics.h"
+#include "platform/audio/audio_system.h"
+#include "platform/core/scene_node.h"
+#include "platform/input/input.h"
+#include "platform/storage/data_folder.h"
+#include "platform/storage/preferences.h"
+#include "platform/ui/button.h"
 
 using VelmoEngine::Scripts::Managers::DataManager;
 

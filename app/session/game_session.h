@@ -5,10 +5,10 @@
 #include <string>
 #include <utility>
 
-#include "game/level/field.h"
-#include "platform/json_lines_analytics_sink.h"
-#include "platform/preference_store.h"
-#include "platform/scene.h"
+#include "game/assembly/field.h"
+#include "platform/analytics/json_lines_analytics_sink.h"
+#include "platform/core/scene.h"
+#include "platform/storage/preference_store.h"
 
 class AudioDevice;
 

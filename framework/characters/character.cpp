@@ -1,18 +1,26 @@
 #include "framework/characters/character.h"
 
-#include "platform/collider.h"
+#include "platform/physics/collider.h"
 
 #include "framework/managers/data_manager.h"
 #include "framework/managers/game_manager.h"
 #include "framework/variables/game_state_name.h"
-#include "platform/scene_node.h"
+#include "platform/core/scene_node.h"
 
 namespace VelmoEngine::Scripts::Characters {
 
-void Character::onZoneEnter(Collider& other) { TriggerEnter(other.node()); }
-void Character::onZoneExit(Collider& other) { TriggerExit(other.node()); }
-void Character::onBump(const Collision& collision) { CollisionEnter(collision.otherNode()); }
-void Character::onBumpEnd(const Collision& collision) { CollisionExit(collision.otherNode()); }
+void Character::onZoneEnter(Collider& other) {
+    TriggerEnter(other.node());
+}
+void Character::onZoneExit(Collider& other) {
+    TriggerExit(other.node());
+}
+void Character::onBump(const Collision& collision) {
+    CollisionEnter(collision.otherNode());
+}
+void Character::onBumpEnd(const Collision& collision) {
+    CollisionExit(collision.otherNode());
+}
 
 using Managers::DataManager;
 using Managers::GameManager;

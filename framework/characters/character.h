@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "platform/color.h"
-#include "platform/component.h"
+#include "platform/core/component.h"
+#include "platform/math/color.h"
 
 class SceneNode;
 

@@ -7,14 +7,14 @@
 #include "framework/managers/input_manager.h"
 #include "framework/variables/game_state_name.h"
 #include "framework/variables/layer_name.h"
-#include "platform/animator.h"
-#include "platform/collider.h"
-#include "platform/layers.h"
-#include "platform/log.h"
-#include "platform/physics_body.h"
-#include "platform/reference_visitor.h"
-#include "platform/scene.h"
-#include "platform/tween_service.h"
+#include "platform/animation/animator.h"
+#include "platform/animation/tween_service.h"
+#include "platform/core/layers.h"
+#include "platform/core/log.h"
+#include "platform/core/reference_visitor.h"
+#include "platform/core/scene.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_body.h"
 
 namespace VelmoEngine::Scripts::Characters {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/component.h"
-#include "platform/routine.h"
+#include "platform/core/component.h"
+#include "platform/core/routine.h"
 
 namespace VelmoEngine::Scripts::Characters {
 

@@ -1,7 +1,7 @@
 #include "framework/characters/humanoid_controller.h"
 
-#include "platform/animator.h"
-#include "platform/reference_visitor.h"
+#include "platform/animation/animator.h"
+#include "platform/core/reference_visitor.h"
 
 namespace VelmoEngine::Scripts::Characters {
 

@@ -2,11 +2,17 @@
 
 namespace VelmoEngine::Scripts::Helpers {
 
-void AutoMover::onCreate() { _initialSpeed = Speed; }
+void AutoMover::onCreate() {
+    _initialSpeed = Speed;
+}
 
-void AutoMover::onActivate() { Speed = _initialSpeed; }
+void AutoMover::onActivate() {
+    Speed = _initialSpeed;
+}
 
-void AutoMover::tick() { Move(); }
+void AutoMover::tick() {
+    Move();
+}
 
 void AutoMover::Move() {
     const float dt = deltaTime();
@@ -15,6 +21,8 @@ void AutoMover::Move() {
     Speed += Acceleration * dt;
 }
 
-void AutoMover::SetDirection(const Vec3& newDirection) { Direction = newDirection; }
+void AutoMover::SetDirection(const Vec3& newDirection) {
+    Direction = newDirection;
+}
 
 }  // namespace VelmoEngine::Scripts::Helpers

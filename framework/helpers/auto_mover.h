@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/component.h"
-#include "platform/math_types.h"
-#include "platform/scene_node.h"
+#include "platform/core/component.h"
+#include "platform/core/scene_node.h"
+#include "platform/math/math_types.h"
 
 namespace VelmoEngine::Scripts::Helpers {
 

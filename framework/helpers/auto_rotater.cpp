@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/log.h"
-#include "platform/reference_visitor.h"
-#include "platform/scene.h"
+#include "platform/core/log.h"
+#include "platform/core/reference_visitor.h"
+#include "platform/core/scene.h"
 
 namespace VelmoEngine::Scripts::Helpers {
 

@@ -1,9 +1,9 @@
 #pragma once
-#include "platform/component.h"
-#include "platform/math_types.h"
-#include "platform/plane.h"
-#include "platform/routine.h"
-#include "platform/scene_node.h"
+#include "platform/core/component.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene_node.h"
+#include "platform/math/math_types.h"
+#include "platform/math/plane.h"
 
 namespace VelmoEngine::Scripts::Helpers {
 

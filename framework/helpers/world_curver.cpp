@@ -1,7 +1,7 @@
 #include "framework/helpers/world_curver.h"
 
-#include "platform/scene.h"
-#include "platform/shader_globals.h"
+#include "platform/core/scene.h"
+#include "platform/render/shader_globals.h"
 
 namespace VelmoEngine::Scripts::Helpers {
 
@@ -9,6 +9,8 @@ void WorldCurver::onActivate() {
     _curveStrengthId = scene().service<ShaderGlobals>().propertyId("_CurveStrength");
 }
 
-void WorldCurver::tick() { scene().service<ShaderGlobals>().setFloat(_curveStrengthId, CurveStrength); }
+void WorldCurver::tick() {
+    scene().service<ShaderGlobals>().setFloat(_curveStrengthId, CurveStrength);
+}
 
 }  // namespace VelmoEngine::Scripts::Helpers

@@ -1,8 +1,8 @@
 #include "framework/managers/character_manager.h"
 
 #include "framework/characters/character.h"
-#include "platform/preferences.h"
-#include "platform/reference_visitor.h"
+#include "platform/core/reference_visitor.h"
+#include "platform/storage/preferences.h"
 
 namespace VelmoEngine::Scripts::Managers {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/color.h"
-#include "platform/material.h"
+#include "platform/math/color.h"
+#include "platform/render/material.h"
 
 namespace VelmoEngine::Scripts::Managers {
 

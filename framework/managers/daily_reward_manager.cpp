@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/log.h"
-#include "platform/preferences.h"
+#include "platform/core/log.h"
+#include "platform/storage/preferences.h"
 
 namespace VelmoEngine::Scripts::Managers {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "framework/tools/persistent_singleton.h"
-#include "platform/wall_clock.h"
+#include "platform/core/wall_clock.h"
 
 namespace VelmoEngine::Scripts::Managers {
 

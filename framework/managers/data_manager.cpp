@@ -17,7 +17,9 @@ void DataManager::onAppPause(bool pauseStatus) {
     if (pauseStatus) SaveData();
 }
 
-void DataManager::onAppQuit() { SaveData(); }
+void DataManager::onAppQuit() {
+    SaveData();
+}
 
 void DataManager::LoadData() {
     if (_loaded) return;

@@ -3,9 +3,9 @@
 #include "framework/characters/character_controller.h"
 #include "framework/managers/data_manager.h"
 #include "framework/variables/game_state_name.h"
-#include "platform/application.h"
-#include "platform/log.h"
-#include "platform/reference_visitor.h"
+#include "platform/core/application.h"
+#include "platform/core/log.h"
+#include "platform/core/reference_visitor.h"
 
 namespace VelmoEngine::Scripts::Managers {
 
@@ -14,8 +14,8 @@ namespace {
 // say so once per call, instead of reading past the list.
 bool checkIndex(int index, size_t size, const char* what) {
     if (index >= 0 && static_cast<size_t>(index) < size) return true;
-    Log::error(std::string(what) + ": colour index " + std::to_string(index) + " is outside the registry of " +
-               std::to_string(size) + " colours");
+    Log::error(std::string(what) + ": colour index " + std::to_string(index) +
+               " is outside the registry of " + std::to_string(size) + " colours");
     return false;
 }
 }  // namespace
@@ -54,7 +54,9 @@ void GameManager::onActivate() {
     PushState(states.front()->GetName());
 }
 
-void GameManager::onBegin() { Application::setTargetFrameRate(TargetFrameRate); }
+void GameManager::onBegin() {
+    Application::setTargetFrameRate(TargetFrameRate);
+}
 
 ColorRGBA GameManager::GetColor(int index) const {
     if (!checkIndex(index, ColorTextureMappings.size(), "GetColor")) return ColorRGBA(1, 1, 1, 1);

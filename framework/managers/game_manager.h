@@ -62,7 +62,9 @@ public:
     void Save();
     void Load();
 
-    void SetCharacterController(Characters::CharacterController* controller) { _characterController = controller; }
+    void SetCharacterController(Characters::CharacterController* controller) {
+        _characterController = controller;
+    }
     const std::vector<GameState*>& StateStack() const { return m_StateStack; }
 
 protected:

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/input.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
 
 namespace VelmoEngine::Scripts::Managers {
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "framework/tools/singleton.h"
-#include "platform/math_types.h"
+#include "platform/math/math_types.h"
 
 namespace VelmoEngine::Scripts::Managers {
 

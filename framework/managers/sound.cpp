@@ -1,6 +1,6 @@
 #include "framework/managers/sound.h"
 
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 namespace VelmoEngine::Scripts::Managers {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/audio_clip.h"
+#include "platform/audio/audio_clip.h"
 
 class Random;
 
@@ -9,7 +9,7 @@ namespace VelmoEngine::Scripts::Managers {
 
 // An authored sound effect: its clip variants and how many copies of it may sound at once.
 class Sound {
-  public:
+public:
     std::vector<const AudioClip*> Clips;
     // 0 means the sound manager's MaxSimultaneousSounds.
     int MaxPlayCount = 0;

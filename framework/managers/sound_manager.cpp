@@ -1,8 +1,8 @@
 #include "framework/managers/sound_manager.h"
 
-#include "platform/audio_channel.h"
-#include "platform/preferences.h"
-#include "platform/reference_visitor.h"
+#include "platform/audio/audio_channel.h"
+#include "platform/core/reference_visitor.h"
+#include "platform/storage/preferences.h"
 
 namespace VelmoEngine::Scripts::Managers {
 

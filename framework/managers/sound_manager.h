@@ -1,7 +1,7 @@
 #pragma once
 #include "framework/managers/sound.h"
 #include "framework/tools/persistent_singleton.h"
-#include "platform/routine.h"
+#include "platform/core/routine.h"
 
 class AudioChannel;
 class PreferenceStore;
@@ -11,7 +11,7 @@ namespace VelmoEngine::Scripts::Managers {
 // Plays the background music and the sound effects, and keeps the music and sound switches in
 // the preference store. The switches only mute channels: plays go on, silently.
 class SoundManager : public Tools::PersistentSingleton<SoundManager> {
-  public:
+public:
     enum class PlayingState { Playing = 0, Paused = 1, Stopped = 2 };
 
     static constexpr const char* PpkMusic = "MusicPreference";
@@ -59,7 +59,7 @@ class SoundManager : public Tools::PersistentSingleton<SoundManager> {
     void SetSoundOn(bool isOn);
     void ToggleSound();
 
-  private:
+private:
     PreferenceStore& Store();
 
     PlayingState _musicState = PlayingState::Stopped;

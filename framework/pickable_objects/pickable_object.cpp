@@ -3,9 +3,9 @@
 #include "framework/characters/character_controller.h"
 #include "framework/managers/sound_manager.h"
 #include "framework/pooling/poolable_object.h"
-#include "platform/collider.h"
-#include "platform/reference_visitor.h"
-#include "platform/scene.h"
+#include "platform/core/reference_visitor.h"
+#include "platform/core/scene.h"
+#include "platform/physics/collider.h"
 
 namespace VelmoEngine::Scripts::PickableObjects {
 

@@ -1,8 +1,8 @@
 #include "framework/pooling/bounds_size.h"
 
-#include "platform/collider.h"
-#include "platform/renderer.h"
-#include "platform/scene_node.h"
+#include "platform/core/scene_node.h"
+#include "platform/physics/collider.h"
+#include "platform/render/renderer.h"
 
 namespace VelmoEngine::Scripts::Pooling {
 

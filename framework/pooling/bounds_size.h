@@ -1,7 +1,7 @@
 #pragma once
 #include <optional>
 
-#include "platform/math_types.h"
+#include "platform/math/math_types.h"
 
 class SceneNode;
 

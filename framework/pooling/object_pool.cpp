@@ -1,7 +1,7 @@
 #include "framework/pooling/object_pool.h"
 
 #include "framework/pooling/poolable_object.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 
 namespace VelmoEngine::Scripts::Pooling {
 

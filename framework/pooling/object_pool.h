@@ -3,7 +3,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/math_types.h"
+#include "platform/math/math_types.h"
 
 class SceneNode;
 
@@ -13,7 +13,7 @@ namespace VelmoEngine::Scripts::Pooling {
 // out so that they can all be taken back at once. Clones live at the scene root of the
 // template's scene and are never destroyed by the pool.
 class ObjectPool {
-  public:
+public:
     // Pre-fills `initialSize` inactive clones (none when below 1).
     ObjectPool(SceneNode& templateNode, int initialSize);
     ObjectPool(const ObjectPool&) = delete;
@@ -35,11 +35,11 @@ class ObjectPool {
     const SceneNode& Template() const { return *TemplateToPool; }
     size_t FreeCount() const { return FreeInstances.size(); }
 
-  protected:
+protected:
     std::vector<SceneNode*> FreeInstances;  // the back is the top of the stack
     SceneNode* TemplateToPool;
 
-  private:
+private:
     SceneNode& Clone();
     void Record(SceneNode& node);
 

@@ -1,8 +1,8 @@
 #include "framework/pooling/pool_dictionary.h"
 
 #include "framework/pooling/object_pool.h"
-#include "platform/log.h"
-#include "platform/scene_node.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_node.h"
 
 namespace VelmoEngine::Scripts::Pooling {
 

@@ -13,7 +13,7 @@ namespace VelmoEngine::Scripts::Pooling {
 // The pool registry itself: pools by key, kept in the order they were made and never removed.
 // A copy (a cloned owner component) keeps the authored InitialObjectCount and starts empty.
 class PoolDictionary : public PoolRegistry {
-  public:
+public:
     PoolDictionary() = default;
     PoolDictionary(const PoolDictionary& other);
     PoolDictionary& operator=(const PoolDictionary&) = delete;
@@ -29,7 +29,7 @@ class PoolDictionary : public PoolRegistry {
     ObjectPool* FindPool(const std::string& key) const;
     size_t PoolCount() const { return _pools.size(); }
 
-  private:
+private:
     std::vector<std::pair<std::string, std::unique_ptr<ObjectPool>>> _pools;
     std::unordered_map<std::string, ObjectPool*> _byKey;
 };

@@ -1,7 +1,7 @@
 #include "framework/pooling/pool_registry.h"
 
 #include "framework/pooling/poolable_object.h"
-#include "platform/scene_node.h"
+#include "platform/core/scene_node.h"
 
 namespace VelmoEngine::Scripts::Pooling {
 

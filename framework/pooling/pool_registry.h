@@ -11,7 +11,7 @@ class ObjectPool;
 // The registry of every object pool of the run, keyed by pool key. The game's level manager is
 // the registry; framework code reaches it through Current() so that it never names game code.
 class PoolRegistry {
-  public:
+public:
     virtual ~PoolRegistry();
 
     // The pool registered under the key of the chosen name (see PoolNameFor and PoolKey),

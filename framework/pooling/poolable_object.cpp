@@ -3,7 +3,7 @@
 #include "framework/pooling/bounds_size.h"
 #include "framework/pooling/object_pool.h"
 #include "framework/pooling/pool_registry.h"
-#include "platform/scene_node.h"
+#include "platform/core/scene_node.h"
 
 namespace VelmoEngine::Scripts::Pooling {
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "platform/component.h"
-#include "platform/math_types.h"
+#include "platform/core/component.h"
+#include "platform/math/math_types.h"
 
 namespace VelmoEngine::Scripts::Pooling {
 
@@ -12,7 +12,7 @@ class ObjectPool;
 // returns it to its pool after LifeTime seconds, and finds its owner pool when a pool hands it
 // out and again at its first frame.
 class PoolableObject : public Component {
-  public:
+public:
     PoolableObject() = default;
     // A clone starts unbound and unmeasured; only the authored fields are copied.
     PoolableObject(const PoolableObject& other);
@@ -36,7 +36,7 @@ class PoolableObject : public Component {
     void onDeactivate() override;
     void onBegin() override;
 
-  private:
+private:
     Vec3 _size{0, 0, 0};
     ObjectPool* _objectPool = nullptr;
 };

@@ -2,8 +2,8 @@
 
 #include "framework/pooling/object_pool.h"
 #include "framework/pooling/pool_registry.h"
-#include "platform/log.h"
-#include "platform/scene_node.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_node.h"
 
 namespace VelmoEngine::Scripts::Spawner {
 

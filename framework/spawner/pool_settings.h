@@ -11,7 +11,7 @@ namespace VelmoEngine::Scripts::Spawner {
 // One template entry of a spawner. It binds to the registry's pool of its template on first
 // need and, when told so, refuses to grow that pool.
 class PoolSettings {
-  public:
+public:
     PoolSettings() = default;
     // Copies the authored entry; the binding belongs to the entry it was made for.
     PoolSettings(const PoolSettings& other);
@@ -29,7 +29,7 @@ class PoolSettings {
     // when there is no pool at all (reported once).
     SceneNode* GetFromPool();
 
-  private:
+private:
     Pooling::ObjectPool* _pool = nullptr;
     bool _reportedNoPool = false;
 };

@@ -3,8 +3,8 @@
 #include "framework/managers/game_manager.h"
 #include "framework/pooling/bounds_size.h"
 #include "framework/pooling/poolable_object.h"
-#include "platform/reference_visitor.h"
-#include "platform/scene.h"
+#include "platform/core/reference_visitor.h"
+#include "platform/core/scene.h"
 
 namespace VelmoEngine::Scripts::Spawner {
 

@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "framework/spawner/pool_settings.h"
-#include "platform/component.h"
-#include "platform/math_types.h"
+#include "platform/core/component.h"
+#include "platform/math/math_types.h"
 
 namespace VelmoEngine::Scripts::Spawner {
 
@@ -20,7 +20,7 @@ enum class PoolingMethod {
 // on a random timer, by distance travelled along world z (laying a chain ahead), or only when
 // asked (Custom).
 class Spawner : public Component {
-  public:
+public:
     Spawner() = default;
     // A clone copies the authored settings and starts with fresh timers and no chain.
     Spawner(const Spawner& other);
@@ -64,7 +64,7 @@ class Spawner : public Component {
     // Forgets the last chained object, so that the distance mode spawns again at once.
     void ResetSpawner();
 
-  private:
+private:
     SceneNode* GetPooledNode();
     Vec3 GetSize(const SceneNode& node) const;
     bool GameInProgress() const;

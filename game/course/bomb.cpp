@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "platform/collider.h"
-#include "platform/log.h"
-#include "platform/particle_effect.h"
-#include "platform/reference_visitor.h"
-#include "platform/scene.h"
-#include "platform/text_label.h"
+#include "platform/core/log.h"
+#include "platform/core/reference_visitor.h"
+#include "platform/core/scene.h"
+#include "platform/physics/collider.h"
+#include "platform/render/particle_effect.h"
+#include "platform/ui/text_label.h"
 
 void Bomb::onActivate() {
     if (auto* collider = getComponent<Collider>()) collider->setEnabled(true);

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 class ParticleEffect;
 class TextLabel;

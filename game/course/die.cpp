@@ -1,6 +1,6 @@
 #include "game/course/die.h"
 
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 
 void Die::Destroy() {
     scene().destroy(node());

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 // Lets an authored event (the end of an effect's animation) remove the effect's node.
 class Die : public Component {

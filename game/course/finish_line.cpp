@@ -2,11 +2,11 @@
 
 #include "framework/spawner/spawner.h"
 #include "framework/variables/layer_name.h"
-#include "platform/collider.h"
-#include "platform/layers.h"
-#include "platform/reference_visitor.h"
-#include "platform/scene.h"
-#include "platform/tween_service.h"
+#include "platform/animation/tween_service.h"
+#include "platform/core/layers.h"
+#include "platform/core/reference_visitor.h"
+#include "platform/core/scene.h"
+#include "platform/physics/collider.h"
 
 namespace {
 const Vec3 kOpenAngles(0, 0, 90);

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/component.h"
-#include "platform/routine.h"
+#include "platform/core/component.h"
+#include "platform/core/routine.h"
 
 // The finish line of a runner course: the player's arrival swings its door open, which closes
 // again _doorStartCloseTime seconds later; a spawner reaching the line stops spawning.

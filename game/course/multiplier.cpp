@@ -6,12 +6,12 @@
 #include "framework/spawner/spawner.h"
 #include "game/flock/flock.h"
 #include "game/flock/flock_agent.h"
-#include "game/level/level_manager.h"
-#include "game/level/text_fader.h"
-#include "platform/collider.h"
-#include "platform/reference_visitor.h"
-#include "platform/scene_node.h"
-#include "platform/text_label.h"
+#include "game/level/flow/level_manager.h"
+#include "game/level/hud/text_fader.h"
+#include "platform/core/reference_visitor.h"
+#include "platform/core/scene_node.h"
+#include "platform/physics/collider.h"
+#include "platform/ui/text_label.h"
 
 using VelmoEngine::Scripts::Managers::SoundManager;
 

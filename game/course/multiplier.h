@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 class TextLabel;
 

@@ -1,9 +1,9 @@
 #include "game/course/puncher.h"
 
-#include "platform/collider.h"
-#include "platform/reference_visitor.h"
-#include "platform/scene.h"
-#include "platform/tween_service.h"
+#include "platform/animation/tween_service.h"
+#include "platform/core/reference_visitor.h"
+#include "platform/core/scene.h"
+#include "platform/physics/collider.h"
 
 void Puncher::onCreate() {
     if (_spring) _springStartScaleX = _spring->localScale().x;

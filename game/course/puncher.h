@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 // A spring-loaded puncher: fired, it shoots out to local x = -_maxLeftPoint and comes back,
 // its spring stretching along. It carries no damage logic of its own.

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/log.h"
-#include "platform/renderer.h"
-#include "platform/scene_node.h"
-#include "platform/text_label.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_node.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/text_label.h"
 
 void ScorePlane::SetLines(std::vector<ColorRGBA> colors, std::vector<int> numbers) {
     _colors = std::move(colors);

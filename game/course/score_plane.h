@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "platform/color.h"
-#include "platform/component.h"
+#include "platform/core/component.h"
+#include "platform/math/color.h"
 
 // A coloured marker plane of a course showing a multiplier caption such as "2x".
 class ScorePlane : public Component {

@@ -1,6 +1,6 @@
 #include "game/course/thorn.h"
 
-#include "platform/collider.h"
+#include "platform/physics/collider.h"
 
 void Thorn::onActivate() {
     if (auto* collider = getComponent<Collider>()) collider->setEnabled(true);

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 // A thorn on the road. It only re-arms its collider; what touching it does is up to the other side.
 class Thorn : public Component {

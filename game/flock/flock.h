@@ -1,14 +1,14 @@
 #pragma once
 #include <vector>
 
-#include "game/level/flock_agent_type.h"
-#include "game/level/flock_settings.h"
-#include "platform/collision_world.h"
-#include "platform/color.h"
-#include "platform/component.h"
-#include "platform/layers.h"
-#include "platform/math_types.h"
-#include "platform/scene_node.h"
+#include "game/level/records/flock_agent_type.h"
+#include "game/level/records/flock_settings.h"
+#include "platform/core/component.h"
+#include "platform/core/layers.h"
+#include "platform/core/scene_node.h"
+#include "platform/math/color.h"
+#include "platform/math/math_types.h"
+#include "platform/physics/collision_world.h"
 
 class Collider;
 class FlockAgent;

@@ -1,10 +1,10 @@
 #pragma once
 #include <vector>
 
-#include "game/level/flock_agent_type.h"
-#include "platform/color.h"
-#include "platform/component.h"
-#include "platform/math_types.h"
+#include "game/level/records/flock_agent_type.h"
+#include "platform/core/component.h"
+#include "platform/math/color.h"
+#include "platform/math/math_types.h"
 
 class Flock;
 class FlockAgentAnimator;

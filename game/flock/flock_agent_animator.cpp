@@ -1,7 +1,7 @@
 #include "game/flock/flock_agent_animator.h"
 
-#include "platform/animator.h"
-#include "platform/reference_visitor.h"
+#include "platform/animation/animator.h"
+#include "platform/core/reference_visitor.h"
 
 void FlockAgentAnimator::Run(bool status) {
     Animator* animator = _flockAgentAnimator;

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 class Animator;
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace {
 // What went wrong, for the one error line; empty while all is well.

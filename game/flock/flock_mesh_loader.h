@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/mesh.h"
+#include "platform/render/mesh.h"
 
 // Reads the mesh a flock lays its agents out on from a glTF 2.0 file (.gltf with embedded or
 // external buffers, or .glb): positions, the vertex colours of COLOR_0 and triangle indices of

@@ -1,7 +1,7 @@
 #include "game/motion/auto_looper.h"
 
-#include "platform/scene.h"
-#include "platform/tween_service.h"
+#include "platform/animation/tween_service.h"
+#include "platform/core/scene.h"
 
 void AutoLooper::onBegin() {
     scene()

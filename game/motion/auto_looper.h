@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/component.h"
-#include "platform/ease.h"
+#include "platform/animation/ease.h"
+#include "platform/core/component.h"
 
 // Slides its node back and forth along local x for ever, between where it starts and ToMoveX.
 class AutoLooper : public Component {

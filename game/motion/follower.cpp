@@ -2,17 +2,21 @@
 
 #include <algorithm>
 
-#include "platform/reference_visitor.h"
-#include "platform/scene_node.h"
+#include "platform/core/reference_visitor.h"
+#include "platform/core/scene_node.h"
 
-void Follower::onBegin() { Initialization(); }
+void Follower::onBegin() {
+    Initialization();
+}
 
 void Follower::Initialization() {
     SetInitialPosition();
     SetOffset();
 }
 
-void Follower::StopFollowing() { FollowPosition = false; }
+void Follower::StopFollowing() {
+    FollowPosition = false;
+}
 
 void Follower::StartFollowing() {
     FollowPosition = true;

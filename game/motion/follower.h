@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/component.h"
-#include "platform/math_types.h"
+#include "platform/core/component.h"
+#include "platform/math/math_types.h"
 
 class SceneNode;
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/scene_node.h"
+#include "platform/core/scene_node.h"
 
 void PositionRecorder::onActivate() {
     _positionHistory.clear();

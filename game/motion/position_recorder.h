@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/math_types.h"
+#include "platform/core/component.h"
+#include "platform/math/math_types.h"
 
 // Keeps the last world positions of its node, one per frame, newest first.
 class PositionRecorder : public Component {

@@ -1,5 +1,7 @@
 #include "game/motion/rotate.h"
 
-#include "platform/scene_node.h"
+#include "platform/core/scene_node.h"
 
-void Rotate::tick() { node().rotate(eulerAngles * speed * deltaTime(), Space::Self); }
+void Rotate::tick() {
+    node().rotate(eulerAngles * speed * deltaTime(), Space::Self);
+}

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 // A desktop tool: "s" saves what the screen shows at its own resolution, "w" at twice that.
 // Files go to "Assets/Screenshots/" under the working directory and are named after the local

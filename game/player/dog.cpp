@@ -2,11 +2,11 @@
 
 #include "framework/managers/sound_manager.h"
 #include "framework/pooling/poolable_object.h"
-#include "game/level/score_manager.h"
-#include "platform/collider.h"
-#include "platform/layers.h"
-#include "platform/log.h"
-#include "platform/scene_node.h"
+#include "game/level/hud/score_manager.h"
+#include "platform/core/layers.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_node.h"
+#include "platform/physics/collider.h"
 
 using VelmoEngine::Scripts::Managers::SoundManager;
 using VelmoEngine::Scripts::Pooling::PoolableObject;

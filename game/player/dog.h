@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 // The character's coin collector, on one of its collider nodes: every coin that enters the
 // volume is counted, sounded and sent back to its pool.

@@ -1,10 +1,10 @@
 #include "game/player/dynamic_joystick.h"
 
-#include "platform/canvas.h"
-#include "platform/input.h"
-#include "platform/rect_transform.h"
-#include "platform/reference_visitor.h"
-#include "platform/scene.h"
+#include "platform/core/reference_visitor.h"
+#include "platform/core/scene.h"
+#include "platform/input/input.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
 
 namespace {
 // The handle may leave the centre by this share of the background's width.

@@ -3,11 +3,11 @@
 #include "framework/managers/game_manager.h"
 #include "game/player/dynamic_joystick.h"
 #include "game/player/player_animation_controller.h"
-#include "platform/animator.h"
-#include "platform/physics_world.h"
-#include "platform/reference_visitor.h"
-#include "platform/routine.h"
-#include "platform/scene.h"
+#include "platform/animation/animator.h"
+#include "platform/core/reference_visitor.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene.h"
+#include "platform/physics/physics_world.h"
 
 using VelmoEngine::Scripts::Managers::GameManager;
 

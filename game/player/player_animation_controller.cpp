@@ -1,7 +1,7 @@
 #include "game/player/player_animation_controller.h"
 
-#include "platform/animator.h"
-#include "platform/reference_visitor.h"
+#include "platform/animation/animator.h"
+#include "platform/core/reference_visitor.h"
 
 void PlayerAnimationController::visitReferences(ReferenceVisitor& v) {
     Component::visitReferences(v);

@@ -2,9 +2,9 @@
 
 #include "framework/managers/data_manager.h"
 #include "framework/managers/sound_manager.h"
-#include "game/level/camera_manager.h"
-#include "platform/analytics.h"
-#include "platform/scene.h"
+#include "game/level/flow/camera_manager.h"
+#include "platform/analytics/analytics.h"
+#include "platform/core/scene.h"
 
 using VelmoEngine::Scripts::Managers::DataManager;
 using VelmoEngine::Scripts::Managers::SoundManager;
@@ -18,7 +18,9 @@ void GameInProgressState::Enter(GameState*) {
     scene().service<Analytics>().gameStarted(std::to_string(data ? data->Level : 1));
 }
 
-void GameInProgressState::Exit(GameState*) { node().setActive(false); }
+void GameInProgressState::Exit(GameState*) {
+    node().setActive(false);
+}
 
 void GameInProgressState::GameOver() {
     if (manager) manager->SwitchState("GameOver");

@@ -1,14 +1,14 @@
 #include "game/states/game_over_state.h"
 
 #include "framework/managers/data_manager.h"
-#include "game/level/camera_manager.h"
-#include "game/level/level_manager.h"
+#include "game/level/flow/camera_manager.h"
+#include "game/level/flow/level_manager.h"
 #include "game/player/player.h"
-#include "platform/analytics.h"
-#include "platform/button.h"
-#include "platform/reference_visitor.h"
-#include "platform/scene.h"
-#include "platform/text_label.h"
+#include "platform/analytics/analytics.h"
+#include "platform/core/reference_visitor.h"
+#include "platform/core/scene.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text_label.h"
 
 using VelmoEngine::Scripts::Managers::DataManager;
 
@@ -28,7 +28,9 @@ void GameOverState::Enter(GameState*) {
     scene().service<Analytics>().gameFinished(false, score, std::to_string(data ? data->Level : 1));
 }
 
-void GameOverState::Exit(GameState*) { node().setActive(false); }
+void GameOverState::Exit(GameState*) {
+    node().setActive(false);
+}
 
 void GameOverState::Restart() {
     if (manager) manager->SwitchState("Loadout");

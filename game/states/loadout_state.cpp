@@ -2,13 +2,13 @@
 
 #include "framework/managers/data_manager.h"
 #include "framework/managers/sound_manager.h"
-#include "game/level/level_manager.h"
+#include "game/level/flow/level_manager.h"
 #include "game/player/player.h"
-#include "platform/audio_channel.h"
-#include "platform/button.h"
-#include "platform/reference_visitor.h"
-#include "platform/scene_node.h"
-#include "platform/text_label.h"
+#include "platform/audio/audio_channel.h"
+#include "platform/core/reference_visitor.h"
+#include "platform/core/scene_node.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text_label.h"
 
 using VelmoEngine::Scripts::Managers::DataManager;
 using VelmoEngine::Scripts::Managers::SoundManager;
@@ -41,7 +41,9 @@ void LoadoutState::Enter(GameState*) {
     node().setActive(true);
 }
 
-void LoadoutState::Exit(GameState*) { node().setActive(false); }
+void LoadoutState::Exit(GameState*) {
+    node().setActive(false);
+}
 
 void LoadoutState::LoadLevel() {
     if (StartText) StartText->setText("Loading...");

@@ -7,17 +7,17 @@
 #include <cstring>
 
 #include "framework/managers/data_manager.h"
-#include "game/level/camera_manager.h"
-#include "game/level/level_manager.h"
-#include "game/level/score_manager.h"
+#include "game/level/flow/camera_manager.h"
+#include "game/level/flow/level_manager.h"
+#include "game/level/hud/score_manager.h"
 #include "game/player/player.h"
-#include "platform/analytics.h"
-#include "platform/button.h"
-#include "platform/reference_visitor.h"
-#include "platform/routine.h"
-#include "platform/scene.h"
-#include "platform/text_label.h"
-#include "platform/tween_service.h"
+#include "platform/analytics/analytics.h"
+#include "platform/animation/tween_service.h"
+#include "platform/core/reference_visitor.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text_label.h"
 
 using VelmoEngine::Scripts::Managers::DataManager;
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/audio/openal_audio_device.h"
-#include "platform/audio_clip.h"
-#include "platform/log.h"
-#include "platform/null_audio_device.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/null_audio_device.h"
+#include "platform/core/log.h"
 
 // The outcome depends on the machine: with an output the device is OpenAL's and nothing is
 // logged; without one (as on a build machine) one line says so and a null device takes the calls.

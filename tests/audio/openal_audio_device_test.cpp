@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/audio_channel.h"
-#include "platform/audio_clip.h"
-#include "platform/audio_system.h"
-#include "platform/log.h"
-#include "platform/scene.h"
+#include "platform/audio/audio_channel.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_system.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
 
 namespace {
 constexpr int kRate = 22050;

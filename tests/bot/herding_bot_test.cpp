@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "herding_field.h"
-#include "platform/input.h"
+#include "platform/input/input.h"
 
 using namespace bottest;
 

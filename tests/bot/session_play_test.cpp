@@ -7,8 +7,8 @@
 
 #include "app/bot/herding_bot.h"
 #include "app/session/game_session.h"
-#include "game/level/level_data.h"
-#include "game/level/level_manager.h"
+#include "game/level/flow/level_manager.h"
+#include "game/level/records/level_data.h"
 #include "support/game_assets_copy.h"
 #include "support/session_options.h"
 

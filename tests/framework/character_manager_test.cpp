@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "framework/characters/character.h"
-#include "platform/preference_store.h"
-#include "platform/preferences.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
+#include "platform/storage/preference_store.h"
+#include "platform/storage/preferences.h"
 #include "support/temp_folder.h"
 
 using VelmoEngine::Scripts::Characters::Character;

@@ -6,11 +6,11 @@
 #include <chrono>
 #include <string>
 
-#include "platform/log.h"
-#include "platform/preference_store.h"
-#include "platform/preferences.h"
-#include "platform/scene.h"
-#include "platform/wall_clock.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/wall_clock.h"
+#include "platform/storage/preference_store.h"
+#include "platform/storage/preferences.h"
 #include "support/temp_folder.h"
 
 using VelmoEngine::Scripts::Managers::DailyRewardManager;

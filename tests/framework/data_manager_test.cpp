@@ -6,8 +6,8 @@
 
 #include "framework/managers/helpers/nrbf_game_data_codec.h"
 #include "framework/managers/helpers/save_load_manager.h"
-#include "platform/data_folder.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
+#include "platform/storage/data_folder.h"
 #include "support/temp_folder.h"
 
 using namespace VelmoEngine::Scripts::Managers;
@@ -66,7 +66,8 @@ TEST_F(DataManagerTest, StoredValuesOfZeroOrLessLoadAsDefaults) {
 }
 
 TEST_F(DataManagerTest, ReadsAFileWrittenByAnotherSerializer) {
-    writeRawFile(savePath(), readRawFile(std::string(HERDING_TEST_DATA_DIR) + "/nrbf/level2-coins112-dog-cat.dat"));
+    writeRawFile(savePath(),
+                 readRawFile(std::string(HERDING_TEST_DATA_DIR) + "/nrbf/level2-coins112-dog-cat.dat"));
     DataManager& dm = make();
     EXPECT_EQ(dm.Level, 2);
     EXPECT_EQ(dm.Coins, 112);

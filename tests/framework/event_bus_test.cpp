@@ -3,7 +3,7 @@
 #include "framework/managers/helpers/event_register.h"
 #include "framework/managers/helpers/game_event.h"
 #include "framework/tools/game_event_listener.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 
 using namespace VelmoEngine::Scripts::Managers::Helpers;
 using VelmoEngine::Scripts::Tools::GameEventListener;

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/application.h"
-#include "platform/log.h"
+#include "platform/core/application.h"
+#include "platform/core/log.h"
 
 using VelmoEngine::Scripts::Managers::GameManager;
 
@@ -50,13 +50,14 @@ TEST_F(GameManagerTest, SwitchExitsTheTopBeforeEnteringTheNewStateAndKeepsTheDep
     scene.start();
     g_calls.clear();
     gm->SwitchState("GameInProgress");
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"Loadout.Exit(GameInProgress)", "GameInProgress.Enter(Loadout)"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"Loadout.Exit(GameInProgress)", "GameInProgress.Enter(Loadout)"}));
     EXPECT_TRUE(gm->IsGameInProgress());
     EXPECT_EQ(gm->StateStack().size(), 1u);
     g_calls.clear();
     gm->SwitchState("GameInProgress");
-    EXPECT_EQ(g_calls,
-              (std::vector<std::string>{"GameInProgress.Exit(GameInProgress)", "GameInProgress.Enter(GameInProgress)"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"GameInProgress.Exit(GameInProgress)",
+                                                 "GameInProgress.Enter(GameInProgress)"}));
 }
 
 TEST_F(GameManagerTest, UnknownNamesAndSinglePopsAreLoggedAndChangeNothing) {
@@ -66,7 +67,8 @@ TEST_F(GameManagerTest, UnknownNamesAndSinglePopsAreLoggedAndChangeNothing) {
     gm->SwitchState("Paused");
     gm->PushState("Paused");
     gm->PopState();
-    EXPECT_EQ(log.errors(), (std::vector<std::string>{"Can't find the state named Paused", "Can't find the state named Paused",
+    EXPECT_EQ(log.errors(), (std::vector<std::string>{"Can't find the state named Paused",
+                                                      "Can't find the state named Paused",
                                                       "Can't pop states, only one in stack."}));
     EXPECT_TRUE(g_calls.empty());
     EXPECT_EQ(gm->CurrentState->GetName(), "Loadout");
@@ -80,8 +82,9 @@ TEST_F(GameManagerTest, PushAndPopLayerStatesWithoutChangingTheCurrentOne) {
     EXPECT_EQ(gm->CurrentState->GetName(), "Loadout");
     EXPECT_FALSE(gm->IsGameInProgress());
     gm->PopState();
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"Loadout.Exit(GameInProgress)", "GameInProgress.Enter(Loadout)",
-                                                 "GameInProgress.Exit(Loadout)", "Loadout.Enter(GameInProgress)"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"Loadout.Exit(GameInProgress)", "GameInProgress.Enter(Loadout)",
+                                        "GameInProgress.Exit(Loadout)", "Loadout.Enter(GameInProgress)"}));
     EXPECT_EQ(gm->StateStack().size(), 1u);
 }
 

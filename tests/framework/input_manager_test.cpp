@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/scene.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/input/input.h"
 
 using VelmoEngine::Scripts::Managers::InputManager;
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <functional>
 
-#include "platform/random.h"
+#include "platform/core/random.h"
 #include "support/temp_folder.h"
 
 using VelmoEngine::Scripts::Managers::GameData;

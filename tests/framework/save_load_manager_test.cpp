@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "framework/managers/helpers/nrbf_game_data_codec.h"
-#include "platform/data_folder.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
+#include "platform/storage/data_folder.h"
 #include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 
@@ -33,7 +33,7 @@ GameData levelTwo() {
 }
 
 class SaveLoadManagerTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         _previousFolder = DataFolder::path();
         DataFolder::setPath(temp.path());
@@ -44,7 +44,7 @@ class SaveLoadManagerTest : public ::testing::Test {
 
     TempFolder temp;
 
-  private:
+private:
     std::string _previousFolder;
 };
 }  // namespace

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_channel.h"
-#include "platform/audio_clip.h"
-#include "platform/audio_system.h"
-#include "platform/null_audio_device.h"
-#include "platform/preferences.h"
-#include "platform/random.h"
+#include "platform/audio/audio_channel.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_system.h"
+#include "platform/audio/null_audio_device.h"
+#include "platform/core/random.h"
+#include "platform/storage/preferences.h"
 #include "support/temp_folder.h"
 
 using VelmoEngine::Scripts::Managers::Sound;
@@ -54,7 +54,7 @@ void begin(Scene& scene) {
 }
 
 class SoundManagerTest : public ::testing::Test {
-  protected:
+protected:
     NullAudioDevice& device() { return scene.service<AudioSystem>().nullDevice(); }
     PreferenceStore& prefs() { return scene.service<Preferences>().store(); }
     void run(double seconds) {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/session/game_session.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 #include "support/session_options.h"
 #include "support/temp_folder.h"
 

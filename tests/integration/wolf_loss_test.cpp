@@ -8,9 +8,9 @@
 #include "game/flock/flock_agent.h"
 #include "game/states/game_over_state.h"
 #include "game/states/loadout_state.h"
-#include "platform/button.h"
-#include "platform/scene_node.h"
-#include "platform/text_label.h"
+#include "platform/core/scene_node.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text_label.h"
 #include "support/game_assets_copy.h"
 #include "support/session_options.h"
 

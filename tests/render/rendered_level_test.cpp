@@ -12,14 +12,14 @@
 #include "app/render/png_screen_capture.h"
 #include "app/session/game_session.h"
 #include "game/flock/flock_agent.h"
-#include "game/level/finish.h"
+#include "game/level/flow/finish.h"
 #include "game/states/loadout_state.h"
-#include "platform/button.h"
-#include "platform/camera.h"
-#include "platform/log.h"
-#include "platform/renderer.h"
-#include "platform/scene.h"
-#include "platform/virtual_camera_rig.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderer.h"
+#include "platform/render/virtual_camera_rig.h"
+#include "platform/ui/button.h"
 
 namespace {
 constexpr int kWidth = 540;

@@ -4,11 +4,11 @@
 
 #include "app/render/instance_batcher.h"
 #include "app/render/scene_collector.h"
-#include "platform/animator.h"
-#include "platform/material.h"
-#include "platform/particle_effect.h"
-#include "platform/renderer.h"
-#include "platform/scene.h"
+#include "platform/animation/animator.h"
+#include "platform/core/scene.h"
+#include "platform/render/material.h"
+#include "platform/render/particle_effect.h"
+#include "platform/render/renderer.h"
 
 namespace {
 struct Counts {

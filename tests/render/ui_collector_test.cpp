@@ -5,12 +5,12 @@
 
 #include "app/render/glyph_atlas.h"
 #include "app/render/ui_collector.h"
-#include "platform/canvas.h"
-#include "platform/log.h"
-#include "platform/rect_transform.h"
-#include "platform/scene.h"
-#include "platform/ui_image.h"
-#include "platform/virtual_camera_rig.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/render/virtual_camera_rig.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_image.h"
 
 namespace {
 struct Box {

@@ -6,7 +6,7 @@
 // way through. Works for root too, which permission tricks do not. Writes past the cap fail
 // with EFBIG instead of raising SIGXFSZ while the limit lives.
 class FileSizeLimit {
-  public:
+public:
     explicit FileSizeLimit(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &_old);
         _oldHandler = signal(SIGXFSZ, SIG_IGN);
@@ -21,7 +21,7 @@ class FileSizeLimit {
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
-  private:
+private:
     rlimit _old{};
     void (*_oldHandler)(int) = nullptr;
 };

@@ -10,7 +10,7 @@
 // A fresh folder under the system's temporary folder, removed with everything in it when the
 // test ends.
 class TempFolder {
-  public:
+public:
     TempFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "herding-test-XXXXXX").string();
         if (const char* made = mkdtemp(pattern.data())) _path = made;
@@ -25,7 +25,7 @@ class TempFolder {
     const std::string& path() const { return _path; }
     std::string file(const std::string& relative) const { return _path + "/" + relative; }
 
-  private:
+private:
     std::string _path;
 };
 

@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
     std::error_code madeFolder;
     std::filesystem::create_directories(argv[2], madeFolder);
     if (madeFolder) {
-        std::fprintf(stderr, "herding_meshgen: %s: cannot be made: %s\n", argv[2], madeFolder.message().c_str());
+        std::fprintf(stderr, "herding_meshgen: %s: cannot be made: %s\n", argv[2],
+                     madeFolder.message().c_str());
         return 1;
     }
     for (const FlockShape& shape : FlockShape::all()) {

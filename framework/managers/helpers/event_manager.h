@@ -23,7 +23,8 @@ public:
         const auto it = subscribers().find(std::type_index(typeid(T)));
         if (it == subscribers().end()) return;
         auto& list = it->second;
-        list.erase(std::remove(list.begin(), list.end(), static_cast<EventListenerBase*>(listener)), list.end());
+        list.erase(std::remove(list.begin(), list.end(), static_cast<EventListenerBase*>(listener)),
+                   list.end());
     }
 
     // Listeners get copies. The length is read anew on every pass, so a listener subscribed
@@ -33,7 +34,8 @@ public:
         const auto it = subscribers().find(std::type_index(typeid(T)));
         if (it == subscribers().end()) return;
         auto& list = it->second;
-        for (size_t i = 0; i < list.size(); ++i) static_cast<IEventListener<T>*>(list[i])->OnGameEvent(newEvent);
+        for (size_t i = 0; i < list.size(); ++i)
+            static_cast<IEventListener<T>*>(list[i])->OnGameEvent(newEvent);
     }
 
     static bool SubscriptionExists(std::type_index type, const EventListenerBase* receiver) {

@@ -10,7 +10,7 @@ namespace VelmoEngine::Scripts::Managers::Helpers {
 // that remain. The first failure is kept with its byte offset; every read after it fails too,
 // so a parser can chain reads and look once.
 class NrbfByteReader {
-  public:
+public:
     explicit NrbfByteReader(std::string_view bytes) : _bytes(bytes) {}
 
     // `what` names the item for the error message ("the member count").
@@ -29,7 +29,7 @@ class NrbfByteReader {
     const std::string& error() const { return _error; }
     size_t errorOffset() const { return _errorOffset; }
 
-  private:
+private:
     bool need(size_t count, const char* what);
 
     std::string_view _bytes;

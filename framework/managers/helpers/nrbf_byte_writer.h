@@ -10,7 +10,7 @@ namespace VelmoEngine::Scripts::Managers::Helpers {
 // Appends the primitive pieces of an MS-NRBF stream: little-endian numbers and
 // length-prefixed UTF-8 strings.
 class NrbfByteWriter {
-  public:
+public:
     void record(NrbfRecordType type) { byte(static_cast<uint8_t>(type)); }
     void binaryType(NrbfBinaryType type) { byte(static_cast<uint8_t>(type)); }
     void primitiveType(NrbfPrimitiveType type) { byte(static_cast<uint8_t>(type)); }
@@ -23,7 +23,7 @@ class NrbfByteWriter {
     const std::string& bytes() const { return _bytes; }
     std::string take() { return std::move(_bytes); }
 
-  private:
+private:
     std::string _bytes;
 };
 

@@ -137,7 +137,7 @@ std::string describeRecord(uint8_t type) {
 // Reads the stream front to back in one pass. Each step reads one record, checks it against
 // the one shape we write and stops at the first thing that differs.
 class GameDataParser {
-  public:
+public:
     explicit GameDataParser(std::string_view bytes) : _in(bytes) {}
 
     GameDataDecodeResult run() {
@@ -153,7 +153,7 @@ class GameDataParser {
         return result;
     }
 
-  private:
+private:
     struct ClassRecord {
         int32_t objectId;
         std::string_view name;

@@ -17,7 +17,7 @@ namespace VelmoEngine::Scripts::Managers::Helpers {
 // no recursion, checks every length and count against the bytes that remain and accepts only
 // this record's shape. It reads the whole input; bytes after the end record are an error.
 class NrbfGameDataCodec {
-  public:
+public:
     static constexpr std::string_view DefaultLibraryName =
         "Herding, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
     static constexpr std::string_view ClassName = "VelmoEngine.Scripts.Managers.GameData";

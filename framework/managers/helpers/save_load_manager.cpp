@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "framework/managers/helpers/nrbf_game_data_codec.h"
-#include "platform/atomic_file.h"
-#include "platform/corrupt_file.h"
-#include "platform/data_folder.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
+#include "platform/storage/atomic_file.h"
+#include "platform/storage/corrupt_file.h"
+#include "platform/storage/data_folder.h"
 
 namespace fs = std::filesystem;
 

@@ -14,7 +14,7 @@ namespace VelmoEngine::Scripts::Managers::Helpers {
 // GameData record is reported, renamed to "<file>.corrupt" (numbered when taken) and loads as
 // no data, so the player starts afresh and the next save cannot overwrite it unseen.
 class SaveLoadManager {
-  public:
+public:
     static constexpr const char* DefaultFolderName = "/GD";
     static constexpr bool UseBinary = true;
 

@@ -1,6 +1,6 @@
 #include "game/flock/behaviours/alingment.h"
 
-#include "platform/scene_node.h"
+#include "platform/core/scene_node.h"
 
 Vec3 Alingment::CalculateMove(FlockAgent&, const std::vector<SceneNode*>& context, Flock&) {
     if (context.empty()) return Vec3(0, 0, 0);

@@ -1,7 +1,7 @@
 #include "game/flock/behaviours/avoidance.h"
 
 #include "game/flock/flock_agent.h"
-#include "platform/scene_node.h"
+#include "platform/core/scene_node.h"
 
 Vec3 Avoidance::CalculateMove(FlockAgent& agent, const std::vector<SceneNode*>& context, Flock&) {
     if (context.empty()) return Vec3(0, 0, 0);

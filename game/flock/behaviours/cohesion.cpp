@@ -1,7 +1,7 @@
 #include "game/flock/behaviours/cohesion.h"
 
 #include "game/flock/flock_agent.h"
-#include "platform/scene_node.h"
+#include "platform/core/scene_node.h"
 
 Vec3 offsetToContextCentre(const Vec3& agentPosition, const std::vector<SceneNode*>& context) {
     if (context.empty()) return Vec3(0, 0, 0);

@@ -1,8 +1,9 @@
 #include "game/flock/behaviours/composite_behavior.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
-Vec3 CompositeBehavior::CalculateMove(FlockAgent& agent, const std::vector<SceneNode*>& context, Flock& flock) {
+Vec3 CompositeBehavior::CalculateMove(FlockAgent& agent, const std::vector<SceneNode*>& context,
+                                      Flock& flock) {
     Vec3 r(0, 0, 0);
     for (size_t i = 0; i < Behaviors.size(); ++i) {
         // A behaviour without a weight counts as weighted 0; the asset is wrong, say so once.

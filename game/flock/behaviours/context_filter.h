@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/data_asset.h"
+#include "platform/storage/data_asset.h"
 
 class FlockAgent;
 class SceneNode;

@@ -1,7 +1,7 @@
 #include "game/flock/behaviours/escape_behavior.h"
 
 #include "game/flock/flock_agent.h"
-#include "platform/scene_node.h"
+#include "platform/core/scene_node.h"
 
 Vec3 awayFromLastTagged(const Vec3& agentPosition, const std::vector<SceneNode*>& context,
                         std::string_view tag) {

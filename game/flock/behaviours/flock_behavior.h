@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "platform/data_asset.h"
-#include "platform/math_types.h"
+#include "platform/math/math_types.h"
+#include "platform/storage/data_asset.h"
 
 class FlockAgent;
 class Flock;

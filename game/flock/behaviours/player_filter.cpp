@@ -1,6 +1,6 @@
 #include "game/flock/behaviours/player_filter.h"
 
-#include "platform/scene_node.h"
+#include "platform/core/scene_node.h"
 
 std::vector<SceneNode*> PlayerFilter::Filter(FlockAgent&, const std::vector<SceneNode*>& origin) {
     std::vector<SceneNode*> out;

@@ -1,6 +1,6 @@
 #pragma once
 #include "game/flock/behaviours/context_filter.h"
-#include "platform/layers.h"
+#include "platform/core/layers.h"
 
 // Keeps the entries whose node's layer is in PlayerMask, in their order.
 class PlayerFilter : public ContextFilter {

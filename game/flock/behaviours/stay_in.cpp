@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/flock/flock_agent.h"
-#include "platform/scene_node.h"
+#include "platform/core/scene_node.h"
 
 Vec3 StayIn::CalculateMove(FlockAgent& agent, const std::vector<SceneNode*>&, Flock&) {
     const Vec3 p = agent.node().worldPosition();

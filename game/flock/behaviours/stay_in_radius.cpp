@@ -1,7 +1,7 @@
 #include "game/flock/behaviours/stay_in_radius.h"
 
 #include "game/flock/flock_agent.h"
-#include "platform/scene_node.h"
+#include "platform/core/scene_node.h"
 
 Vec3 StayInRadius::CalculateMove(FlockAgent& agent, const std::vector<SceneNode*>&, Flock&) {
     const Vec3 offset = Center - agent.node().worldPosition();

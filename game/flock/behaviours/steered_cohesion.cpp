@@ -2,8 +2,8 @@
 
 #include "game/flock/behaviours/cohesion.h"
 #include "game/flock/flock_agent.h"
-#include "platform/scene_node.h"
-#include "platform/smooth_damp.h"
+#include "platform/core/scene_node.h"
+#include "platform/math/smooth_damp.h"
 
 Vec3 SteeredCohesion::CalculateMove(FlockAgent& agent, const std::vector<SceneNode*>& context, Flock&) {
     if (context.empty()) return Vec3(0, 0, 0);

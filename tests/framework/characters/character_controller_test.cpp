@@ -9,13 +9,13 @@
 #include "framework/characters/humanoid_controller.h"
 #include "framework/managers/game_manager.h"
 #include "framework/managers/input_manager.h"
-#include "platform/animator.h"
-#include "platform/collider.h"
-#include "platform/input.h"
-#include "platform/layers.h"
-#include "platform/log.h"
-#include "platform/physics_body.h"
-#include "platform/scene.h"
+#include "platform/animation/animator.h"
+#include "platform/core/layers.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/input/input.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_body.h"
 
 using VelmoEngine::Scripts::Characters::CharacterController;
 using VelmoEngine::Scripts::Characters::HumanoidController;

@@ -10,8 +10,8 @@
 #include "framework/managers/data_manager.h"
 #include "framework/managers/game_manager.h"
 #include "framework/managers/helpers/save_load_manager.h"
-#include "platform/data_folder.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
+#include "platform/storage/data_folder.h"
 #include "support/temp_folder.h"
 
 using VelmoEngine::Scripts::Characters::Character;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/animator.h"
-#include "platform/scene.h"
+#include "platform/animation/animator.h"
+#include "platform/core/scene.h"
 
 using VelmoEngine::Scripts::Characters::HumanoidController;
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "framework/helpers/auto_mover.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 
 using VelmoEngine::Scripts::Helpers::AutoMover;
 

@@ -5,13 +5,15 @@
 #include <vector>
 
 #include "framework/helpers/auto_rotater.h"
-#include "platform/log.h"
-#include "platform/scene.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
 
 using VelmoEngine::Scripts::Helpers::AutoRotater;
 
 namespace {
-float angleOf(const Quat& q) { return glm::degrees(2.0f * std::acos(std::min(1.0f, std::fabs(q.w)))); }
+float angleOf(const Quat& q) {
+    return glm::degrees(2.0f * std::acos(std::min(1.0f, std::fabs(q.w))));
+}
 
 // Reads a node's rotation in its tick; made after the rotater, so it ticks after it.
 class RotationProbe : public Component {

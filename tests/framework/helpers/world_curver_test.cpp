@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "framework/helpers/world_curver.h"
-#include "platform/scene.h"
-#include "platform/shader_globals.h"
+#include "platform/core/scene.h"
+#include "platform/render/shader_globals.h"
 
 using VelmoEngine::Scripts::Helpers::WorldCurver;
 

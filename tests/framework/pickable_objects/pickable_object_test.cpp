@@ -10,13 +10,13 @@
 #include "framework/pooling/object_pool.h"
 #include "framework/pooling/pool_dictionary.h"
 #include "framework/pooling/poolable_object.h"
-#include "platform/audio_channel.h"
-#include "platform/audio_clip.h"
-#include "platform/audio_system.h"
-#include "platform/collider.h"
-#include "platform/null_audio_device.h"
-#include "platform/physics_body.h"
-#include "platform/scene.h"
+#include "platform/audio/audio_channel.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_system.h"
+#include "platform/audio/null_audio_device.h"
+#include "platform/core/scene.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_body.h"
 
 using VelmoEngine::Scripts::Characters::CharacterController;
 using VelmoEngine::Scripts::Managers::SoundManager;

@@ -7,9 +7,9 @@
 #include "framework/pooling/object_pool.h"
 #include "framework/pooling/pool_dictionary.h"
 #include "framework/pooling/poolable_object.h"
-#include "platform/log.h"
-#include "platform/renderer.h"
-#include "platform/scene.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/render/renderer.h"
 
 using namespace VelmoEngine::Scripts::Pooling;
 
@@ -17,7 +17,7 @@ namespace {
 std::vector<std::string> g_hooks;
 
 class HookRecorder : public Component {
-  public:
+public:
     COMPONENT_CLONE(HookRecorder)
     void onCreate() override { g_hooks.push_back("create"); }
     void onActivate() override { g_hooks.push_back("activate"); }
@@ -27,7 +27,7 @@ class HookRecorder : public Component {
 constexpr float kDt = 0.25f;
 
 class PoolingTest : public ::testing::Test {
-  protected:
+protected:
     PoolingTest() {
         g_hooks.clear();
         PoolRegistry::SetCurrent(&registry);

@@ -8,8 +8,8 @@
 #include "framework/pooling/pool_dictionary.h"
 #include "framework/pooling/poolable_object.h"
 #include "framework/spawner/spawner.h"
-#include "platform/log.h"
-#include "platform/renderer.h"
+#include "platform/core/log.h"
+#include "platform/render/renderer.h"
 
 using namespace VelmoEngine::Scripts;
 using Managers::GameManager;
@@ -20,7 +20,7 @@ using Spawner::SpawnerType;
 
 namespace {
 class PlainState : public GameManager::GameState {
-  public:
+public:
     explicit PlainState(std::string n = "") : name(std::move(n)) {}
     COMPONENT_CLONE(PlainState)
     std::string name;
@@ -33,7 +33,7 @@ class PlainState : public GameManager::GameState {
 constexpr float kDt = 0.25f;
 
 class SpawnerTest : public ::testing::Test {
-  protected:
+protected:
     SpawnerTest() {
         Pooling::PoolRegistry::SetCurrent(&registry);
         gm = &scene.createNode("Game").addComponent<GameManager>();

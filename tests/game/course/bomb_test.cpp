@@ -5,11 +5,11 @@
 #include <map>
 #include <string>
 
-#include "platform/collider.h"
-#include "platform/log.h"
-#include "platform/particle_effect.h"
-#include "platform/scene.h"
-#include "platform/text_label.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/physics/collider.h"
+#include "platform/render/particle_effect.h"
+#include "platform/ui/text_label.h"
 
 namespace {
 struct BombParts {

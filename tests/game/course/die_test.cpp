@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 
 TEST(Die, DestroyRemovesOnlyItsOwnCloneWithEverythingUnderItAtTheEndOfTheFrame) {
     Scene scene;

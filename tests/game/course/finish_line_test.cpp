@@ -6,11 +6,11 @@
 #include <string>
 
 #include "framework/spawner/spawner.h"
-#include "platform/collider.h"
-#include "platform/layers.h"
-#include "platform/physics_body.h"
-#include "platform/scene.h"
-#include "platform/tween_service.h"
+#include "platform/animation/tween_service.h"
+#include "platform/core/layers.h"
+#include "platform/core/scene.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_body.h"
 
 using VelmoEngine::Scripts::Spawner::Spawner;
 using VelmoEngine::Scripts::Spawner::SpawnerType;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/collider.h"
-#include "platform/text_label.h"
+#include "platform/physics/collider.h"
+#include "platform/ui/text_label.h"
 #include "support/field_rig.h"
 
 namespace {

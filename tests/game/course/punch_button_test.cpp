@@ -6,10 +6,10 @@
 #include <string>
 
 #include "game/course/puncher.h"
-#include "platform/collider.h"
-#include "platform/layers.h"
-#include "platform/physics_body.h"
-#include "platform/scene.h"
+#include "platform/core/layers.h"
+#include "platform/core/scene.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_body.h"
 
 namespace {
 constexpr float kDt = 0.02f;

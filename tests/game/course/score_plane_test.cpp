@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/renderer.h"
-#include "platform/scene.h"
-#include "platform/text_label.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/text_label.h"
 
 namespace {
 const ColorRGBA kWhite(1, 1, 1, 1), kRed(1, 0, 0, 1), kGreen(0, 1, 0, 1), kBlue(0, 0, 1, 1);

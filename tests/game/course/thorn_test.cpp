@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/collider.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
+#include "platform/physics/collider.h"
 
 TEST(Thorn, EveryActivationEnablesItsColliderAgain) {
     Scene scene;

@@ -15,9 +15,9 @@
 #include "game/flock/behaviours/steered_cohesion.h"
 #include "game/flock/flock.h"
 #include "game/flock/flock_agent.h"
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/smooth_damp.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/math/smooth_damp.h"
 
 namespace {
 struct Entry {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "flock_scene.h"
-#include "platform/smooth_damp.h"
+#include "platform/math/smooth_damp.h"
 
 using namespace flocktest;
 

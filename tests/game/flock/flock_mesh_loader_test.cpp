@@ -6,7 +6,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "support/temp_folder.h"
 
 using nlohmann::json;

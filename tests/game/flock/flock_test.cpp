@@ -6,8 +6,8 @@
 
 #include "flock_scene.h"
 #include "game/flock/flock_mesh_loader.h"
-#include "platform/log.h"
-#include "platform/physics_world.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics_world.h"
 
 using namespace flocktest;
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/motion/follower.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 
 namespace {
 // Reads a node's position in its tick; made after the follower, so it ticks after it.

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/motion/position_recorder.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 
 namespace {
 class PositionRecorderTest : public ::testing::Test {

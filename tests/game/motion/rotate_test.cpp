@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/motion/rotate.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 
 TEST(Rotate, TurnsAboutTheNodesOwnAxesByAnglesTimesSpeedPerSecond) {
     Scene scene;

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/screen_capture.h"
-#include "platform/wall_clock.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/wall_clock.h"
+#include "platform/input/input.h"
+#include "platform/render/screen_capture.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #pragma once
 #include "game/player/dynamic_joystick.h"
-#include "platform/canvas.h"
-#include "platform/input.h"
-#include "platform/rect_transform.h"
-#include "platform/scene.h"
-#include "platform/virtual_camera_rig.h"
+#include "platform/core/scene.h"
+#include "platform/input/input.h"
+#include "platform/render/virtual_camera_rig.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
 
 // An overlay canvas on a 540 x 960 screen, so two canvas units to the pixel, holding a joystick
 // whose background is 200 units wide: its handle may leave the centre by 60 units (30 pixels).

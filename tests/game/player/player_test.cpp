@@ -10,9 +10,9 @@
 #include "framework/managers/game_manager.h"
 #include "game/player/player_animation_controller.h"
 #include "joystick_rig.h"
-#include "platform/animator.h"
-#include "platform/collider.h"
-#include "platform/layers.h"
+#include "platform/animation/animator.h"
+#include "platform/core/layers.h"
+#include "platform/physics/collider.h"
 
 using VelmoEngine::Scripts::Managers::GameManager;
 

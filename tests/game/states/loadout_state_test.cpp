@@ -4,16 +4,16 @@
 
 #include <optional>
 
-#include "game/level/finish.h"
+#include "game/level/flow/finish.h"
 #include "game/player/player.h"
 #include "game/player/player_animation_controller.h"
 #include "game/states/game_in_progress_state.h"
 #include "game/states/game_over_state.h"
 #include "game/states/win_state.h"
-#include "platform/animator.h"
-#include "platform/audio_channel.h"
-#include "platform/button.h"
-#include "platform/text_label.h"
+#include "platform/animation/animator.h"
+#include "platform/audio/audio_channel.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text_label.h"
 #include "support/records_rig.h"
 
 namespace {

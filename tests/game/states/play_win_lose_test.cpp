@@ -4,16 +4,16 @@
 
 #include "framework/managers/sound_manager.h"
 #include "game/flock/flock.h"
-#include "game/level/score_manager.h"
+#include "game/level/hud/score_manager.h"
 #include "game/states/game_in_progress_state.h"
 #include "game/states/game_over_state.h"
 #include "game/states/loadout_state.h"
 #include "game/states/win_state.h"
-#include "platform/audio_channel.h"
-#include "platform/audio_clip.h"
-#include "platform/button.h"
-#include "platform/log.h"
-#include "platform/text_label.h"
+#include "platform/audio/audio_channel.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/core/log.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text_label.h"
 #include "support/records_rig.h"
 
 namespace {

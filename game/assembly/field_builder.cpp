@@ -1,0 +1,728 @@
+#include "game/assembly/field.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "framework/managers/data_manager.h"
+#include "framework/managers/game_manager.h"
+#include "framework/managers/sound_manager.h"
+#include "framework/pooling/poolable_object.h"
+#include "framework/spawner/spawner.h"
+#include "game/assembly/sound_library.h"
+#include "game/flock/behaviours/alingment.h"
+#include "game/flock/behaviours/avoidance.h"
+#include "game/flock/behaviours/cohesion.h"
+#include "game/flock/behaviours/composite_behavior.h"
+#include "game/flock/behaviours/escape_behavior.h"
+#include "game/flock/behaviours/stay_in.h"
+#include "game/flock/flock.h"
+#include "game/flock/flock_agent.h"
+#include "game/flock/flock_agent_animator.h"
+#include "game/flock/flock_mesh_loader.h"
+#include "game/level/flow/camera_manager.h"
+#include "game/level/flow/finish.h"
+#include "game/level/flow/level_manager.h"
+#include "game/level/flow/progress.h"
+#include "game/level/hud/coin_image.h"
+#include "game/level/hud/level_timer.h"
+#include "game/level/hud/progress_bar.h"
+#include "game/level/hud/score_manager.h"
+#include "game/level/hud/text_fader.h"
+#include "game/level/records/level_file.h"
+#include "game/player/dog.h"
+#include "game/player/dynamic_joystick.h"
+#include "game/player/player.h"
+#include "game/player/player_animation_controller.h"
+#include "game/states/game_in_progress_state.h"
+#include "game/states/game_over_state.h"
+#include "game/states/loadout_state.h"
+#include "game/states/win_state.h"
+#include "platform/animation/animator.h"
+#include "platform/audio/audio_channel.h"
+#include "platform/core/layers.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/navigation/navigation_agent.h"
+#include "platform/navigation/navigation_surface.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_body.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/mesh_filter.h"
+#include "platform/render/particle_effect.h"
+#include "platform/render/renderer.h"
+#include "platform/render/virtual_camera.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text_label.h"
+#include "platform/ui/ui_image.h"
+
+using namespace VelmoEngine::Scripts::Managers;
+using VelmoEngine::Scripts::Pooling::PoolableObject;
+using VelmoEngine::Scripts::Spawner::PoolSettings;
+using VelmoEngine::Scripts::Spawner::Spawner;
+using VelmoEngine::Scripts::Spawner::SpawnerType;
+
+Material& FieldAssets::material(const std::string& name, const ColorRGBA& color, const std::string& look) {
+    materials.push_back(std::make_unique<Material>(Material{name, color, look}));
+    return *materials.back();
+}
+
+namespace {
+// The field is authored here, in world units: x grows to the right line, z to the top line.
+constexpr float kPenWidth = 7.5f;
+constexpr float kPenDepth = 6.0f;
+constexpr int kPenCount = 4;
+constexpr int kFlockSlots = 4;
+
+class Builder {
+public:
+    Builder(Scene& scene, FieldAssets& assets, Field& field)
+        : _scene(scene), _assets(assets), _field(field) {}
+
+    void build(const FieldOptions& options);
+
+private:
+    SceneNode& node(const std::string& name, SceneNode* parent = nullptr, Vec3 at = Vec3(0, 0, 0)) {
+        SceneNode& n = _scene.createNode(name, parent);
+        n.setLocalPosition(at);
+        return n;
+    }
+    MeshRenderer& draw(SceneNode& n, const std::string& shape, const Material* material, Vec3 extents) {
+        auto& r = n.addComponent<MeshRenderer>();
+        r.shape = shape;
+        r.localBoundsExtents = extents;
+        r.setSharedMaterial(material);
+        return r;
+    }
+    BoxCollider& box(SceneNode& n, Vec3 size, Vec3 center = Vec3(0, 0, 0), bool trigger = false) {
+        auto& b = n.addComponent<BoxCollider>();
+        b.size = size;
+        b.center = center;
+        b.isTrigger = trigger;
+        return b;
+    }
+    RectTransform& rect(SceneNode& n, Vec2 size, Vec2 anchor = Vec2(0.5f, 0.5f), Vec2 position = Vec2(0, 0)) {
+        auto& r = n.addComponent<RectTransform>();
+        r.anchorMin = anchor;
+        r.anchorMax = anchor;
+        r.sizeDelta = size;
+        r.setAnchoredPosition(position);
+        return r;
+    }
+    TextLabel& label(SceneNode& parent, const std::string& name, const std::string& text, Vec2 position,
+                     float size) {
+        SceneNode& n = node(name, &parent);
+        rect(n, Vec2(1000, size * 1.5f), Vec2(0.5f, 0.5f), position);
+        auto& t = n.addComponent<TextLabel>();
+        t.setText(text);
+        t.fontSize = size;
+        return t;
+    }
+    Button& button(SceneNode& parent, const std::string& name, Vec2 size, Vec2 position,
+                   const std::string& caption) {
+        SceneNode& n = node(name, &parent);
+        rect(n, size, Vec2(0.5f, 0.5f), position);
+        n.addComponent<UiImage>().color = ColorRGBA(1, 1, 1, 0.85f);
+        auto& b = n.addComponent<Button>();
+        if (!caption.empty()) label(n, name + "Text", caption, Vec2(0, 0), 64);
+        return b;
+    }
+
+    void colours();
+    void managers();
+    void ground();
+    void fences();
+    void pens();
+    Finish& pen(int index, Vec3 at, float yaw);
+    void templates();
+    SceneNode& agentTemplate(const std::string& name, const std::string& layer, const std::string& tag,
+                             float radius, float cruise, float escape, const Material& body);
+    void flocks();
+    void player();
+    void spawners();
+    void ui();
+    void cameras();
+    void levels(const FieldOptions& options);
+    void report(const std::string& error) {
+        Log::error(error);
+        _field.errors.push_back(error);
+    }
+
+    Scene& _scene;
+    FieldAssets& _assets;
+    Field& _field;
+    GameConfig& config() { return _field.config; }
+    std::string _assetDir;
+    std::vector<const Material*> _registry;
+    SceneNode* _sheepTemplate = nullptr;
+    SceneNode* _wolfTemplate = nullptr;
+    SceneNode* _canvas = nullptr;
+    const Material* _fenceMaterial = nullptr;
+    const Material* _groundMaterial = nullptr;
+    FlockBehavior* _sheepBehaviour = nullptr;
+    FlockBehavior* _wolfBehaviour = nullptr;
+    SoundLibrary::Result _sounds;
+};
+
+void Builder::build(const FieldOptions& options) {
+    _assetDir = options.assetDir;
+    const std::string configFile =
+        options.configFile.empty() ? _assetDir + "/config/game.json" : options.configFile;
+    GameConfig::Result tuning = GameConfig::load(configFile);
+    _field.config = tuning.config;
+    for (auto& e : tuning.errors) _field.errors.push_back(e);
+
+    // Agents of one kind meet only through the neighbour query, never as contact pairs.
+    PhysicsWorld& physics = _scene.service<PhysicsWorld>();
+    physics.setLayersCollide(Layers::index("Sheep"), Layers::index("Sheep"), false);
+    physics.setLayersCollide(Layers::index("Other"), Layers::index("Other"), false);
+
+    colours();
+    managers();
+    ground();
+    fences();
+    pens();
+    templates();
+    flocks();
+    player();
+    spawners();
+    ui();
+    cameras();
+    levels(options);
+}
+
+void Builder::colours() {
+    for (const auto& c : config().colors) {
+        const ColorRGBA rgba = ColorRGBA::fromBytes(c.bytes);
+        _registry.push_back(&_assets.material(c.name, rgba, "sheep"));
+    }
+    _groundMaterial = &_assets.material("Ground", ColorRGBA(0.45f, 0.78f, 0.36f, 1));
+    _fenceMaterial = &_assets.material("Fence", ColorRGBA(0.93f, 0.86f, 0.74f, 1));
+}
+
+void Builder::managers() {
+    SceneNode& root = node("Managers");
+    _field.dataManager = &node("DataManager", &root).addComponent<DataManager>();
+    LevelManager& levels = node("LevelManager", &root).addComponent<LevelManager>();
+    levels.InitialObjectCount = config().initialObjectCount;
+    _field.levelManager = &levels;
+    _field.scoreManager = &node("ScoreManager", &root).addComponent<ScoreManager>();
+    SoundManager& sound = node("SoundManager", &root).addComponent<SoundManager>();
+    sound.BgmSource = &node("Music", &sound.node()).addComponent<AudioChannel>();
+    sound.SfxSource = &node("Effects", &sound.node()).addComponent<AudioChannel>();
+    sound.SpecialSfxSource = &node("SpecialEffects", &sound.node()).addComponent<AudioChannel>();
+    _sounds = SoundLibrary::load(_assetDir + "/config/sounds.json", _assetDir, _assets.clips);
+    for (auto& e : _sounds.errors) _field.errors.push_back(e);
+    for (auto [s, name] : {std::pair{&sound.Background, "Background"},
+                           {&sound.Button, "Button"},
+                           {&sound.Coin, "Coin"},
+                           {&sound.GameOver, "GameOver"},
+                           {&sound.Win, "Win"},
+                           {&sound.MultiplyAdd, "MultiplyAdd"},
+                           {&sound.MultiplySubtract, "MultiplySubtract"}})
+        if (const AudioClip* clip = _sounds.clip(name)) s->Clips = {clip};
+    _field.soundManager = &sound;
+    _field.cameraManager = &node("CameraManager", &root).addComponent<CameraManager>();
+    _field.navigationSurface = &node("NavigationSurface", &root).addComponent<NavigationSurface>();
+    _field.navigationSurface->agentRadius = config().sheepRadius;
+    levels.NavigationSurface = _field.navigationSurface;
+}
+
+void Builder::ground() {
+    const GameConfig& c = config();
+    const float depth = c.fieldTop - c.fieldBottom;
+    SceneNode& g = node("Ground", nullptr, Vec3(0, 0, (c.fieldTop + c.fieldBottom) * 0.5f));
+    g.setLayer(Layers::index("WalkableGround"));
+    box(g, Vec3(c.fieldHalfWidth * 2, 1, depth), Vec3(0, -0.5f, 0));
+    draw(g, "ground", _groundMaterial, Vec3(c.fieldHalfWidth, 0.01f, depth * 0.5f));
+}
+
+void Builder::fences() {
+    const GameConfig& c = config();
+    LevelManager& levels = *_field.levelManager;
+    SceneNode& root = node("Fences");
+    auto line = [&](const std::string& name, Vec3 from, Vec3 to, std::vector<SceneNode*>& out) {
+        SceneNode& lineNode = node(name, &root);
+        const Vec3 d = to - from;
+        const float length = glm::length(d);
+        const int count = std::max(1, static_cast<int>(std::round(length / c.fenceSpacing)));
+        const float piece = length / static_cast<float>(count);
+        const float yaw = glm::degrees(std::atan2(d.x, d.z));
+        for (int i = 0; i < count; ++i) {
+            const Vec3 at = from + d * ((static_cast<float>(i) + 0.5f) / static_cast<float>(count));
+            SceneNode& post = node(name + " " + std::to_string(i), &lineNode, at + Vec3(0, 0.5f, 0));
+            post.setLocalRotation(quatFromEuler(Vec3(0, yaw, 0)));
+            box(post, Vec3(0.3f, 1, piece));
+            draw(post, "fence", _fenceMaterial, Vec3(0.15f, 0.5f, piece * 0.5f));
+            out.push_back(&post);
+        }
+    };
+    const float w = c.fieldHalfWidth, b = c.fieldBottom, t = c.fieldTop;
+    line("BottomLine", Vec3(-w, 0, b), Vec3(w, 0, b), levels.BottomLineObjects);
+    line("LeftLine", Vec3(-w, 0, b), Vec3(-w, 0, t), levels.LeftLineObjects);
+    line("RightLine", Vec3(w, 0, b), Vec3(w, 0, t), levels.RightLineObjects);
+    line("TopLine", Vec3(-w, 0, t), Vec3(w, 0, t), levels.TopLineObjects);
+
+    // Bridges lead out over each line; they show when a level asks for them.
+    auto bridge = [&](const std::string& name, Vec3 at, Vec3 size) {
+        SceneNode& n = node(name, &root, at);
+        n.setLayer(Layers::index("WalkableGround"));
+        box(n, size, Vec3(0, -0.5f, 0));
+        draw(n, "bridge", _fenceMaterial, Vec3(size.x * 0.5f, 0.05f, size.z * 0.5f));
+        n.setActive(false);
+        return &n;
+    };
+    const float mid = (b + t) * 0.5f;
+    levels.LeftLineBridge = bridge("LeftBridge", Vec3(-w - 3, 0, mid), Vec3(6, 1, 3));
+    levels.RightLineBridge = bridge("RightBridge", Vec3(w + 3, 0, mid), Vec3(6, 1, 3));
+    levels.BottomLineBridge = bridge("BottomBridge", Vec3(0, 0, b - 3), Vec3(3, 1, 6));
+    levels.TopLineBridge = bridge("TopBridge", Vec3(0, 0, t + 3), Vec3(3, 1, 6));
+}
+
+Finish& Builder::pen(int index, Vec3 at, float yaw) {
+    SceneNode& n = node("Pen " + std::to_string(index), nullptr, at);
+    n.setLocalRotation(quatFromEuler(Vec3(0, yaw, 0)));
+    n.setLayer(Layers::index("Finish"));
+    // The outer zone covers the pen; the mouth faces -z (the field), the back wall +z.
+    box(n, Vec3(kPenWidth, 2, kPenDepth), Vec3(0, 1, 0), true);
+    Finish& finish = n.addComponent<Finish>();
+    SceneNode& plane = node("Floor", &n, Vec3(0, 0.02f, 0));
+    draw(plane, "pen_floor", _groundMaterial, Vec3(kPenWidth * 0.5f, 0.01f, kPenDepth * 0.5f));
+    SceneNode& figureScale = node("FigureScale", &n, Vec3(0, 0, kPenDepth * 0.5f + 0.6f));
+    SceneNode& figure = node("Figure", &figureScale);
+    draw(figure, "sheep", _registry.empty() ? nullptr : _registry[0], Vec3(0.5f, 0.5f, 0.7f));
+    SceneNode& zone = node("Progress", &n, Vec3(0, 0, kPenDepth * 0.25f));
+    zone.setTag("Progress");
+    box(zone, Vec3(kPenWidth - 1.5f, 2, kPenDepth * 0.5f - 0.5f), Vec3(0, 1, 0), true);
+    Progress& progress = zone.addComponent<Progress>();
+    node("CoinPoint", &zone, Vec3(0, 0.6f, -kPenDepth * 0.75f - 1.0f));
+    finish.StackPoint = &node("StackPoint", &n, Vec3(0, 0, kPenDepth * 0.5f - 1.0f));
+    // Walls on three sides keep sheep from walking in through the back.
+    const float hw = kPenWidth * 0.5f, hd = kPenDepth * 0.5f;
+    for (const auto& [name, pos, size] : std::vector<std::tuple<std::string, Vec3, Vec3>>{
+             {"WallLeft", Vec3(-hw, 0.5f, 0), Vec3(0.3f, 1, kPenDepth)},
+             {"WallRight", Vec3(hw, 0.5f, 0), Vec3(0.3f, 1, kPenDepth)},
+             {"WallBack", Vec3(0, 0.5f, hd), Vec3(kPenWidth, 1, 0.3f)}}) {
+        SceneNode& wall = node(name, &n, pos);
+        box(wall, size);
+        draw(wall, "fence", _fenceMaterial, size * 0.5f);
+    }
+    SceneNode& sign = node("Sign", &n, Vec3(0, 2.5f, -hd));
+    finish.FillImage = &sign.addComponent<UiImage>();
+    finish.DeliveryText = &node("Count", &sign).addComponent<TextLabel>();
+    finish.SetParts(&plane, &figure, &progress, {});
+    return finish;
+}
+
+void Builder::pens() {
+    LevelManager& levels = *_field.levelManager;
+    const float sideX = config().fieldHalfWidth - kPenDepth * 0.5f - 0.5f;
+    // The three top placements move pens; the side placements keep a pen where it is built.
+    _field.pens = {&pen(0, Vec3(-12, 0, 24), 0), &pen(1, Vec3(0, 0, 24), 0), &pen(2, Vec3(12, 0, 24), 0),
+                   &pen(3, Vec3(-sideX, 0, 0), -90)};
+    levels.Finishes() = _field.pens;
+    for (Finish* f : _field.pens) f->node().setActive(false);
+}
+
+SceneNode& Builder::agentTemplate(const std::string& name, const std::string& layer, const std::string& tag,
+                                  float radius, float cruise, float escape, const Material& body) {
+    SceneNode& t = _scene.createTemplate(name);
+    t.setLayer(Layers::index(layer));
+    t.setTag(tag);
+    auto& collider = t.addComponent<SphereCollider>();
+    collider.radius = radius;
+    collider.isTrigger = true;
+    auto& physicsBody = t.addComponent<PhysicsBody>();
+    physicsBody.setKinematic(true);
+    auto& nav = t.addComponent<NavigationAgent>();
+    nav.speed = escape;
+    nav.stoppingDistance = 0.3f;
+    auto& pooled = t.addComponent<PoolableObject>();
+    pooled.PoolName = name;
+    auto& agent = t.addComponent<FlockAgent>();
+    agent.AgentSpeed = cruise;
+    agent.EscapeSpeed = escape;
+    agent.AgentSmoothTime = config().sheepSmoothTime;
+    auto& animator = t.addComponent<FlockAgentAnimator>();
+    SceneNode& bodyNode = _scene.createNode("Body", &t);
+    bodyNode.setActive(false);
+    auto& skin = bodyNode.addComponent<SkinnedMeshRenderer>();
+    skin.shape = tag == "Sheep" ? "sheep" : "wolf";
+    skin.localBoundsExtents = Vec3(radius, radius, radius * 1.4f);
+    skin.setSharedMaterial(&body);
+    animator.SetAnimator(&bodyNode.addComponent<Animator>());
+    agent.ColorMesh = &bodyNode;
+    agent.NavigationAgent = &nav;
+    agent.SetAnimator(&animator);
+    agent.SetPhysicsBody(&physicsBody);
+    SceneNode& angry = _scene.createNode("Angry", &t);
+    SceneNode& veryAngry = _scene.createNode("VeryAngry", &t);
+    angry.setActive(false);
+    veryAngry.setActive(false);
+    agent.SetFaces(&angry, &veryAngry);
+    SceneNode& number = _scene.createNode("Number", &t);
+    number.setLocalPosition(Vec3(0, 1.2f, 0));
+    agent.NumberText = &number.addComponent<TextLabel>();
+    return t;
+}
+
+void Builder::templates() {
+    const GameConfig& c = config();
+    auto& cohesion = _assets.behaviour<Cohesion>();
+    auto& alignment = _assets.behaviour<Alingment>();
+    auto& avoidance = _assets.behaviour<Avoidance>();
+    avoidance.SquareAvoidanceRadius = c.avoidanceRadius;
+    auto& escape = _assets.behaviour<EscapeBehavior>();
+    auto& stayIn = _assets.behaviour<StayIn>();
+    stayIn.BoundyX = c.stayInBoundX;
+    stayIn.BoundyZ = c.stayInBoundZ;
+    stayIn.Smoothness = c.stayInSmoothness;
+    stayIn.Center = Vec3(0, 0, (c.fieldTop + c.fieldBottom) * 0.5f);
+    auto& sheep = _assets.behaviour<CompositeBehavior>();
+    sheep.Behaviors = {&cohesion, &alignment, &avoidance, &escape, &stayIn};
+    sheep.Weight = {c.cohesionWeight, c.alignmentWeight, c.avoidanceWeight, c.escapeWeight, c.stayInWeight};
+    _sheepBehaviour = &sheep;
+    auto& wolf = _assets.behaviour<CompositeBehavior>();
+    wolf.Behaviors = {&cohesion, &avoidance, &escape, &stayIn};
+    wolf.Weight = {c.cohesionWeight, c.avoidanceWeight, c.escapeWeight, c.stayInWeight};
+    _wolfBehaviour = &wolf;
+
+    const Material& wool =
+        _registry.empty() ? _assets.material("Wool", ColorRGBA(1, 1, 1, 1)) : *_registry[0];
+    _sheepTemplate = &agentTemplate("Sheep", "Sheep", "Sheep", c.sheepRadius, c.sheepCruiseSpeed,
+                                    c.sheepEscapeSpeed, wool);
+    _wolfTemplate = &agentTemplate("Wolf", "Other", "Wolf", c.wolfRadius, 0, c.wolfEscapeSpeed,
+                                   _assets.material("Wolf", ColorRGBA(0.35f, 0.35f, 0.4f, 1), "wolf"));
+}
+
+void Builder::flocks() {
+    LevelManager& levels = *_field.levelManager;
+    SceneNode& root = node("Flocks");
+    for (int i = 0; i < kFlockSlots; ++i) {
+        SceneNode& n = node("Flock " + std::to_string(i), &root);
+        Flock& flock = n.addComponent<Flock>();
+        flock.Behavior = _sheepBehaviour;
+        flock.NeighborRadius = config().neighborRadius;
+        flock.SetTemplates(_sheepTemplate->getComponent<FlockAgent>(),
+                           _wolfTemplate->getComponent<FlockAgent>());
+        n.setActive(false);
+        _field.flocks.push_back(&flock);
+    }
+    levels.Flocks = _field.flocks;
+}
+
+void Builder::player() {
+    const GameConfig& c = config();
+    SceneNode& root = node("Player", nullptr, Vec3(0, 0, -22));
+    root.addComponent<PhysicsBody>().setKinematic(true);
+    auto& controller = root.addComponent<PlayerAnimationController>();
+    std::vector<SceneNode*> looks;
+    for (const char* look : {"Shepherd", "Dog"}) {
+        SceneNode& l = node(look, &root);
+        l.setActive(false);
+        auto& skin = l.addComponent<SkinnedMeshRenderer>();
+        skin.shape = look == std::string("Dog") ? "dog" : "shepherd";
+        skin.setSharedMaterial(&_assets.material(look, ColorRGBA(0.55f, 0.38f, 0.22f, 1), "character"));
+        l.addComponent<Animator>();
+        looks.push_back(&l);
+    }
+    // The dog's contact volume on the "Player" layer: agents flee while it touches them, and
+    // it collects coins. A twin on the "Sheep" layer puts the dog into the sheep's neighbour
+    // query; sheep do not pair with sheep, so the twin sends them no second contact.
+    auto sense = [&](const std::string& name, const std::string& layer) -> SceneNode& {
+        SceneNode& n = node(name, &root, Vec3(0, 0.5f, 0));
+        n.setTag("Player");
+        n.setLayer(Layers::index(layer));
+        auto& collider = n.addComponent<SphereCollider>();
+        collider.radius = 1.2f;
+        collider.isTrigger = true;
+        return n;
+    };
+    sense("DogContact", "Player").addComponent<Dog>();
+    sense("DogPresence", "Sheep");
+    Player& player = root.addComponent<Player>();
+    player.SetLooks(looks);
+    player.SetAnimationController(&controller);
+    player.SetMoveSpeed(c.dogSpeed);
+    player.SetXBoundary(-c.fieldHalfWidth + 0.8f, c.fieldHalfWidth - 0.8f);
+    player.SetZBoundary(c.fieldBottom + 0.8f, c.fieldTop - 0.8f);
+    _field.player = &player;
+    _field.levelManager->Player = &player;
+}
+
+void Builder::spawners() {
+    LevelManager& levels = *_field.levelManager;
+    SceneNode& root = node("Spawners");
+    auto spawnerFor = [&](const std::string& name, SceneNode& templ) {
+        SceneNode& n = node(name, &root);
+        Spawner& s = n.addComponent<Spawner>();
+        s.Type = SpawnerType::Custom;
+        PoolSettings settings;
+        settings.TemplateToPool = &templ;
+        s.Pools.push_back(settings);
+        return &s;
+    };
+
+    SceneNode& coin = _scene.createTemplate("Coin");
+    coin.setLayer(Layers::index("Coin"));
+    coin.addComponent<SphereCollider>().radius = 0.3f;
+    coin.addComponent<PhysicsBody>().mass = 1.0f;
+    auto& coinPool = coin.addComponent<PoolableObject>();
+    coinPool.PoolName = "Coin";
+    coinPool.LifeTime = 12;
+    draw(coin, "coin", &_assets.material("Coin", ColorRGBA(1, 0.82f, 0.1f, 1), "metal"),
+         Vec3(0.3f, 0.3f, 0.05f));
+    levels.CoinSpawner = spawnerFor("CoinSpawner", coin);
+
+    auto effect = [&](const std::string& name, float lifeTime, const std::string& look) -> SceneNode& {
+        SceneNode& t = _scene.createTemplate(name);
+        t.addComponent<ParticleEffect>().look = look;
+        auto& pooled = t.addComponent<PoolableObject>();
+        pooled.PoolName = name;
+        pooled.LifeTime = lifeTime;
+        return t;
+    };
+    levels.CloudExplosionSpawner = spawnerFor("CloudSpawner", effect("Cloud", 1.0f, "puff"));
+
+    SceneNode& popup = _scene.createTemplate("Popup");
+    popup.addComponent<TextLabel>().fontSize = 1.0f;
+    auto& fader = popup.addComponent<TextFader>();
+    fader.SetWaitingTime(0.4f);
+    fader.SetAnimationTime(0.6f);
+    auto& popupPool = popup.addComponent<PoolableObject>();
+    popupPool.PoolName = "Popup";
+    popupPool.LifeTime = 1.5f;
+    levels.MultiplierTextSpawner = spawnerFor("PopupSpawner", popup);
+
+    SceneNode& fight = _scene.createTemplate("FightCloud");
+    fight.addComponent<ParticleEffect>().look = "fight";
+    levels.FightPartical = &fight;
+}
+
+void Builder::ui() {
+    SceneNode& canvasNode = node("Canvas");
+    canvasNode.addComponent<RectTransform>();
+    canvasNode.addComponent<Canvas>();
+    _canvas = &canvasNode;
+    SceneNode& safe = node("Screen", &canvasNode);
+    auto& screenRect = safe.addComponent<RectTransform>();
+    screenRect.anchorMin = Vec2(0, 0);
+    screenRect.anchorMax = Vec2(1, 1);
+    screenRect.sizeDelta = Vec2(0, 0);
+
+    // The joystick shows under the finger while it is held.
+    SceneNode& joystickNode = node("Joystick", &safe);
+    auto& joystickRect = joystickNode.addComponent<RectTransform>();
+    joystickRect.anchorMin = Vec2(0, 0);
+    joystickRect.anchorMax = Vec2(1, 1);
+    joystickRect.sizeDelta = Vec2(0, 0);
+    SceneNode& bg = node("JoystickBackground", &joystickNode);
+    auto& bgRect = rect(bg, Vec2(300, 300));
+    bg.addComponent<UiImage>().sprite = "joystick_base";
+    SceneNode& handle = node("JoystickHandle", &bg);
+    auto& handleRect = rect(handle, Vec2(140, 140));
+    handle.addComponent<UiImage>().sprite = "joystick_knob";
+    bg.setActive(false);
+    auto& joystick = joystickNode.addComponent<DynamicJoystick>();
+    joystick.SetRectangles(&bgRect, &handleRect, &joystickRect);
+    _field.joystick = &joystick;
+    _field.levelManager->DynamicJoystick = &joystick;
+    _field.player->SetJoystick(&joystick);
+
+    // The coin counter and the flying coin icons that land on it.
+    ScoreManager& score = *_field.scoreManager;
+    SceneNode& hud = node("Hud", &safe);
+    auto& hudRect = hud.addComponent<RectTransform>();
+    hudRect.anchorMin = Vec2(0, 0);
+    hudRect.anchorMax = Vec2(1, 1);
+    hudRect.sizeDelta = Vec2(0, 0);
+    score.MainCanvas = &hudRect;
+    SceneNode& coinIcon = node("CoinIcon", &hud);
+    score.CoinPosition = &rect(coinIcon, Vec2(90, 90), Vec2(1, 1), Vec2(-300, -90));
+    coinIcon.addComponent<UiImage>().sprite = "coin";
+    score._currentLevelCoinText = &label(hud, "CoinCount", "0", Vec2(380, 870), 64);
+    SceneNode& flying = _scene.createTemplate("CoinImage");
+    flying.addComponent<RectTransform>().sizeDelta = Vec2(90, 90);
+    flying.addComponent<UiImage>().sprite = "coin";
+    flying.addComponent<CoinImage>();
+    flying.addComponent<PoolableObject>().PoolName = "CoinImage";
+    SceneNode& iconSpawner = node("CoinIconSpawner", &hud);
+    Spawner& s = iconSpawner.addComponent<Spawner>();
+    s.Type = SpawnerType::Custom;
+    PoolSettings settings;
+    settings.TemplateToPool = &flying;
+    s.Pools.push_back(settings);
+    score.CoinSpawner = &s;
+
+    // The four state panels, each shown exactly while its state is current.
+    auto panel = [&](const std::string& name) -> SceneNode& {
+        SceneNode& p = node(name, &safe);
+        auto& r = p.addComponent<RectTransform>();
+        r.anchorMin = Vec2(0, 0);
+        r.anchorMax = Vec2(1, 1);
+        r.sizeDelta = Vec2(0, 0);
+        p.setActive(false);
+        return p;
+    };
+
+    SceneNode& menu = panel("LoadoutPanel");
+    LoadoutState& loadout = menu.addComponent<LoadoutState>();
+    loadout.LevelText = &label(menu, "LevelText", "LEVEL 1", Vec2(0, 650), 110);
+    loadout.StartButton = &button(menu, "StartButton", Vec2(1080, 1400), Vec2(0, -150), "");
+    loadout.StartButton->node().getComponent<UiImage>()->color = ColorRGBA(1, 1, 1, 0);
+    loadout.StartText = &label(menu, "StartText", "Tap to Start", Vec2(0, -500), 80);
+    loadout.StartZone = &loadout.StartButton->node();
+    // Top left: the coin count holds the top right.
+    Button& soundButton = button(menu, "SoundButton", Vec2(120, 120), Vec2(-420, 820), "");
+    soundButton.node().getComponent<UiImage>()->sprite = "sound";
+    SceneNode& soundOff = node("SoundOff", &soundButton.node());
+    rect(soundOff, Vec2(120, 120));
+    soundOff.addComponent<UiImage>().sprite = "sound_off";
+    soundOff.setActive(false);
+    auto& bark = node("Bark", &menu).addComponent<AudioChannel>();
+    bark.setClip(_sounds.clip("Bark"));
+    // The dog greets the player each time the menu shows; the sound switch sets its volume.
+    bark.playOnActivate = true;
+    loadout.SetSoundControls(&soundOff, &bark);
+    loadout.StartButton->onClick = [&loadout] { loadout.StartGame(); };
+    soundButton.onClick = [&loadout] { loadout.ToggleAudio(); };
+    _field.loadout = &loadout;
+
+    SceneNode& playPanel = panel("PlayPanel");
+    GameInProgressState& play = playPanel.addComponent<GameInProgressState>();
+    auto& timer = playPanel.addComponent<LevelTimer>();
+    timer.LevelTime = config().levelTime;
+    timer.SetTimeText(&label(playPanel, "Timer", "", Vec2(0, 860), 90));
+    SceneNode& barNode = node("ProgressBar", &playPanel);
+    rect(barNode, Vec2(600, 40), Vec2(0.5f, 0.5f), Vec2(0, 760));
+    auto& bar = barNode.addComponent<ProgressBar>();
+    SceneNode& fill = node("Fill", &barNode);
+    rect(fill, Vec2(600, 40));
+    auto& fillImage = fill.addComponent<UiImage>();
+    fillImage.sprite = "bar_fill";
+    bar.SetParts(&_field.player->node(), &fillImage, &label(barNode, "Level", "1", Vec2(-360, 0), 48));
+    play.SetProgressBar(&bar);
+    _field.levelManager->ProgressBar = &bar;
+    _field.play = &play;
+
+    SceneNode& winPanel = panel("WinPanel");
+    WinState& win = winPanel.addComponent<WinState>();
+    win.LevelComplate = &label(winPanel, "Completed", "", Vec2(0, 500), 100);
+    win.CoinText = &label(winPanel, "Coins", "0", Vec2(0, 150), 90);
+    win.MultiplyText = &label(winPanel, "Multiply", "x1.0", Vec2(0, 20), 70);
+    win.MultiplyText->node().setLocalScale(Vec3(0, 0, 0));
+    win.MultiplyText->node().setActive(false);
+    win.NextLevelButton = &button(winPanel, "NextLevel", Vec2(520, 170), Vec2(0, -450), "NEXT");
+    win.GoLoadoutButton = &button(winPanel, "Menu", Vec2(300, 110), Vec2(0, -650), "MENU");
+    win.NextLevelButton->onClick = [&win] { win.NextLevel(); };
+    win.GoLoadoutButton->onClick = [&win] { win.GoLoadout(); };
+    _field.win = &win;
+
+    SceneNode& losePanel = panel("LosePanel");
+    GameOverState& lose = losePanel.addComponent<GameOverState>();
+    lose.GameOverText = &label(losePanel, "Caption", "LEVEL FAILED", Vec2(0, 400), 100);
+    lose.RestartButton = &button(losePanel, "Restart", Vec2(520, 170), Vec2(0, -450), "RETRY");
+    lose.RestartButton->onClick = [&lose] { lose.Restart(); };
+    _field.lose = &lose;
+}
+
+void Builder::cameras() {
+    CameraManager& cameras = *_field.cameraManager;
+    SceneNode& root = node("Cameras");
+    auto view = [&](const std::string& name, Vec3 at, Vec3 lookAt, int priority) -> VirtualCamera& {
+        SceneNode& n = node(name, &root, at);
+        n.lookAt(lookAt);
+        auto& cam = n.addComponent<VirtualCamera>();
+        cam.priority = priority;
+        cam.fieldOfView = 60;
+        return cam;
+    };
+    const float mid = (config().fieldTop + config().fieldBottom) * 0.5f;
+    cameras.SetLoadoutView(&view("LoadoutView", Vec3(0, 34, mid - 34), Vec3(0, 0, mid - 4), 11));
+    cameras.SetGeneralView(&view("GameView", Vec3(0, 46, mid - 30), Vec3(0, 0, mid + 1), 10));
+    cameras.SetFinishView(&view("FinishView", Vec3(0, 24, 4), Vec3(0, 0, 22), 10));
+    VirtualCamera& lose = view("LoseView", Vec3(0, 14, -10), Vec3(0, 0, 0), 10);
+    lose.followOffset = Vec3(0, 10, -9);
+    cameras.SetLoseView(&lose);
+    cameras.SetSquidView(&view("SquidView", Vec3(0, 30, 0), Vec3(0, 0, 24), 10));
+    cameras.SetSquidCloseView(&view("SquidCloseView", Vec3(0, 14, 12), Vec3(0, 0, 24), 10));
+}
+
+void Builder::levels(const FieldOptions& options) {
+    const std::string file =
+        options.levelsFile.empty() ? _assetDir + "/levels/levels.json" : options.levelsFile;
+    LevelFile::Result loaded = LevelFile::load(file);
+    for (auto& e : loaded.errors) _field.errors.push_back(e);
+    const int colours = static_cast<int>(_registry.size());
+    SceneNode& meshes = node("FlockMeshes");
+    meshes.setActive(false);
+    for (size_t r = 0; r < loaded.levels.size(); ++r) {
+        LevelData& level = loaded.levels[r];
+        const std::string where =
+            file + ": record " + std::to_string(r) + " (Level " + std::to_string(level.Level) + ")";
+        if (level.Finishes.size() > _field.pens.size()) {
+            report(where + ": field \"Finishes\": " + std::to_string(level.Finishes.size()) +
+                   " pens asked for, the scene has " + std::to_string(_field.pens.size()) +
+                   "; the extra entries are left out");
+            level.Finishes.resize(_field.pens.size());
+        }
+        if (level.Flocks.size() > _field.flocks.size()) {
+            report(where + ": field \"Flocks\": " + std::to_string(level.Flocks.size()) +
+                   " flocks asked for, the scene has " + std::to_string(_field.flocks.size()) +
+                   "; the extra entries are left out");
+            level.Flocks.resize(_field.flocks.size());
+        }
+        std::vector<FlockSettings> kept;
+        for (size_t f = 0; f < level.Flocks.size(); ++f) {
+            FlockSettings& flock = level.Flocks[f];
+            const std::string field = where + ": field \"Flocks[" + std::to_string(f) + "].";
+            if (flock.FlockAgentType == FlockAgentType::Sheep && flock.MeshFile.empty() &&
+                (flock.ColorIndex < 0 || flock.ColorIndex >= colours)) {
+                report(field + "ColorIndex\": " + std::to_string(flock.ColorIndex) +
+                       " is outside the colour registry of " + std::to_string(colours) +
+                       " colours; the flock is left out");
+                continue;
+            }
+            if (!flock.MeshFile.empty()) {
+                const std::string path = _assetDir + "/" + flock.MeshFile;
+                auto mesh = FlockMeshLoader::Load(path);
+                if (!mesh) {
+                    report(field + "MeshFilter\": the mesh \"" + flock.MeshFile +
+                           "\" cannot be loaded; the flock is left out");
+                    continue;
+                }
+                _assets.meshes.push_back(std::make_unique<Mesh>(std::move(*mesh)));
+                SceneNode& holder = node(flock.MeshFile, &meshes);
+                auto& filter = holder.addComponent<MeshFilter>();
+                filter.mesh = _assets.meshes.back().get();
+                flock.MeshFilter = &filter;
+            }
+            kept.push_back(flock);
+        }
+        level.Flocks = std::move(kept);
+    }
+    _field.levelManager->Levels = std::move(loaded.levels);
+}
+}  // namespace
+
+Field FieldBuilder::build(Scene& scene, FieldAssets& assets, const FieldOptions& options) {
+    Field field;
+    Builder(scene, assets, field).build(options);
+    // The game manager comes last, so that every other component is created and live before it
+    // enters the first state and the loadout builds the first level.
+    SceneNode& gmNode = scene.createNode("GameManager");
+    GameManager& gm = gmNode.addComponent<GameManager>();
+    for (const auto& c : field.config.colors) {
+        const ColorRGBA rgba = ColorRGBA::fromBytes(c.bytes);
+        const Material* material = nullptr;
+        for (const auto& m : assets.materials)
+            if (m->name == c.name) material = m.get();
+        gm.ColorTextureMappings.push_back({rgba, c.bytes, material});
+        gm.PeoplesColorTextureMappings.push_back({rgba, c.bytes, material});
+    }
+    gm.CameraManager = field.cameraManager;
+    gm.states = {field.loadout, field.play, field.win, field.lose};
+    field.gameManager = &gm;
+    return field;
+}

@@ -1,0 +1,119 @@
+#pragma once
+#include <optional>
+#include <vector>
+
+#include "framework/pooling/object_pool.h"
+#include "framework/pooling/pool_dictionary.h"
+#include "framework/tools/persistent_singleton.h"
+#include "game/level/records/level_data.h"
+#include "platform/math/color.h"
+
+class DynamicJoystick;
+class Finish;
+class Flock;
+class FlockAgent;
+class NavigationSurface;
+class Player;
+class ProgressBar;
+class Routine;
+
+namespace VelmoEngine::Scripts::Spawner {
+class Spawner;
+}
+
+// Builds each level in the one field scene from its record, counts the sheep the pens need and
+// receive, and is the registry of every object pool of the game.
+class LevelManager : public VelmoEngine::Scripts::Tools::PersistentSingleton<LevelManager>,
+                     public VelmoEngine::Scripts::Pooling::PoolDictionary {
+public:
+    using Spawner = VelmoEngine::Scripts::Spawner::Spawner;
+    COMPONENT_CLONE(LevelManager)
+
+    std::vector<SceneNode*> LeftLineObjects;
+    std::vector<SceneNode*> RightLineObjects;
+    std::vector<SceneNode*> BottomLineObjects;
+    std::vector<SceneNode*> TopLineObjects;
+    SceneNode* LeftLineBridge = nullptr;
+    SceneNode* RightLineBridge = nullptr;
+    SceneNode* BottomLineBridge = nullptr;
+    SceneNode* TopLineBridge = nullptr;
+    std::vector<LevelData> Levels;
+    // Points into Levels, or at the generated record of a level without one.
+    LevelData* CurrentLevelData = nullptr;
+    ::Player* Player = nullptr;
+    std::vector<Flock*> Flocks;
+    ::NavigationSurface* NavigationSurface = nullptr;
+    ::ProgressBar* ProgressBar = nullptr;
+    int CloneCount = 0;
+    SceneNode* FightPartical = nullptr;  // template of the fight cloud
+    ::DynamicJoystick* DynamicJoystick = nullptr;
+    std::vector<SceneNode*> LoseParticles;
+    Spawner* CloudExplosionSpawner = nullptr;
+    Spawner* MultiplierTextSpawner = nullptr;
+    Spawner* MoneySpawner = nullptr;
+    Spawner* CoinSpawner = nullptr;
+    Spawner* CoinTextSpawner = nullptr;
+    bool CpiVideo = false;
+    bool SquidGame = false;
+
+    void onCreate() override;
+    void onDestroy() override;
+    void visitReferences(ReferenceVisitor& v) override;
+
+    int CurrentLevelTimer() const { return CurrentLevelData ? CurrentLevelData->Timer : 0; }
+    int CurrentLevel() const { return _currentLevel; }
+
+    // Wiring by the scene builder.
+    std::vector<Finish*>& Finishes() { return _finishes; }
+    void SetSquidNodes(SceneNode* pool, SceneNode* leftRow, SceneNode* middleRow, SceneNode* rightRow);
+    void SetLevelObjectContainer(SceneNode* container) { _levelObjectContainer = container; }
+
+    // Chooses the record for the current level number (the first step of a level reset).
+    void SelectLevel();
+    // Builds the level of the current level number in the scene: the only path that does.
+    void Reset();
+    // Advances and saves the player's progress, banking the level's coins.
+    void NextLevel();
+    void ClearParticles();
+    // Lays the first flock out on the next shape of the shape container.
+    void NextObject();
+
+    // Pen bookkeeping: every sheep formed adds to the requirement of the pen of its colour,
+    // every delivered one to that pen's count; full pens in play complete the level once.
+    void AddFinishRequirement(const ColorRGBA& color);
+    void AddSheepToFinish(FlockAgent* flockAgent);
+    // The sum of the delivered counts of the pens placed for the level.
+    int CurrentScore() const;
+    void SquidFinish();
+    // Throws two coins out of a pen towards the bottom of the field.
+    void SpawnCoin(const Vec3& position);
+    const std::optional<std::vector<FlockAgent*>>& FinishAgents() const { return _finishAgents; }
+    bool IsFinished() const { return _finished; }
+
+private:
+    // The pens that the current record places: the ones this level completes and scores.
+    size_t placedPenCount() const;
+    void placePens(const LevelData& level);
+    void formFlocks(const LevelData& level);
+    void putSquidBack();
+    Routine SquidMoney();
+
+    int _currentLevel = 0;
+    std::vector<Finish*> _finishes;
+    SceneNode* _squidPool = nullptr;
+    SceneNode* _squidLeftRow = nullptr;
+    SceneNode* _squidMiddleRow = nullptr;
+    SceneNode* _squidRightRow = nullptr;
+    SceneNode* _levelObjectContainer = nullptr;
+    int _levelObjectCount = -1;
+    bool _finished = false;
+    std::optional<std::vector<FlockAgent*>> _finishAgents;
+    LevelData _generatedLevel;
+    struct Pose {
+        SceneNode* node = nullptr;
+        Vec3 position{0, 0, 0};
+        Quat rotation{1, 0, 0, 0};
+        bool active = false;
+    };
+    std::vector<Pose> _squidStart;
+};

@@ -1,0 +1,31 @@
+#pragma once
+#include "platform/core/component.h"
+
+class TextLabel;
+class UiImage;
+
+// The level's progress bar on the play panel with the level number. It fills as sheep are
+// counted through SetCurrentCount, a control entry point for scene events.
+class ProgressBar : public Component {
+public:
+    COMPONENT_CLONE(ProgressBar)
+
+    float TotolSheepCount = 0;
+    float CurrentCount = 0;
+
+    void onActivate() override;
+    void tick() override;
+    void onDeactivate() override;
+    void SetLevel(int level);
+    void SetCurrentCount();
+    void Refresh();
+    void visitReferences(ReferenceVisitor& v) override;
+
+    void SetParts(SceneNode* player, UiImage* progressImage, TextLabel* levelText);
+
+private:
+    SceneNode* _player = nullptr;
+    UiImage* _progressImage = nullptr;
+    TextLabel* _levelText = nullptr;
+    int _currentLevel = 0;
+};

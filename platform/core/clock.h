@@ -1,0 +1,14 @@
+#pragma once
+#include <cstdint>
+
+// Frame and game time of one scene. Game time is kept in double so that long runs of small
+// frame times do not drift.
+struct Clock {
+    double time = 0.0;            // game time at the start of the current frame, seconds
+    float deltaTime = 0.0f;       // the current frame's duration (the fixed step inside physics steps)
+    float frameDeltaTime = 0.0f;  // the current frame's duration, also inside physics steps
+    float fixedDeltaTime = 0.02f;
+    float maxDeltaTime = 1.0f / 3.0f;
+    uint64_t frameCount = 0;  // frames started so far; the first frame is 1
+    bool inFixedStep = false;
+};

@@ -1,0 +1,67 @@
+#pragma once
+#include "platform/core/component.h"
+#include "platform/math/math_types.h"
+#include "platform/physics/physics_shapes.h"
+
+class PhysicsBody;
+class PhysicsWorld;
+
+// A collision volume on its node's layer. While the collider is live (enabled, node active) it
+// takes part in the physics world; disabling it or deactivating its node drops its contacts
+// without exit events. Triggers report zone enter and exit; solid colliders collide.
+class Collider : public Component {
+public:
+    Collider() = default;
+    Collider(const Collider& other);
+
+    bool isTrigger = false;
+    // Offset of the volume from the node, in the node's own space.
+    Vec3 center{0, 0, 0};
+
+    // The volume in world space, from the node's current pose.
+    virtual Shape worldShape() const = 0;
+    Bounds worldBounds() const;
+    // The body on this node or the nearest ancestor that moves this collider, if any.
+    PhysicsBody* attachedBody() const;
+    // Registered in the physics world.
+    bool isRegistered() const { return _registered; }
+    void setTrigger(bool trigger);
+
+    void onActivate() override;
+    void onDeactivate() override;
+    void onDestroy() override;
+
+private:
+    friend class PhysicsWorld;
+    bool _registered = false;
+    // The body found when the collider joined the world (attachedBody() searches the parents).
+    // A body lives on this node or an ancestor, so it never outlives the collider's node.
+    PhysicsBody* _body = nullptr;
+    uint32_t _handleIndex = 0;
+    uint32_t _handleGeneration = 0;
+    int _pushedLayer = -1;
+    uint64_t _pushedStamp = 0;  // the node's pose stamp when the shape was last pushed
+    bool _pushedTrigger = false;
+};
+
+class SphereCollider : public Collider {
+public:
+    COMPONENT_CLONE(SphereCollider)
+    float radius = 0.5f;
+    // Scaled by the largest axis of the node's scale.
+    Shape worldShape() const override;
+};
+
+class BoxCollider : public Collider {
+public:
+    COMPONENT_CLONE(BoxCollider)
+    Vec3 size{1, 1, 1};
+    Shape worldShape() const override;
+};
+
+// What a solid contact passes to onBump and onBumpEnd.
+struct Collision {
+    Collider* collider = nullptr;  // the other side
+    Collider* thisCollider = nullptr;
+    SceneNode& otherNode() const { return collider->node(); }
+};

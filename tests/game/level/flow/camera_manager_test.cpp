@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "game/level/flow/camera_manager.h"
+#include "platform/core/scene.h"
+#include "platform/render/virtual_camera.h"
+#include "platform/render/virtual_camera_rig.h"
+
+namespace {
+enum View { Loadout, General, Finish, Lose, Squid, SquidClose, ViewCount };
+
+class CameraManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* names[ViewCount] = {"Loadout", "General", "Finish", "Lose", "Squid", "SquidClose"};
+        for (int i = 0; i < ViewCount; ++i) {
+            SceneNode& node = scene.createNode(std::string(names[i]) + "View");
+            node.setWorldPosition(Vec3(static_cast<float>(i) * 10.0f, 5, -5));
+            views[i] = &node.addComponent<VirtualCamera>();
+        }
+        // As authored: the loadout view starts on top.
+        views[Loadout]->priority = 11;
+        manager = &scene.createNode("CameraManager").addComponent<CameraManager>();
+        manager->SetLoadoutView(views[Loadout]);
+        manager->SetGeneralView(views[General]);
+        manager->SetFinishView(views[Finish]);
+        manager->SetLoseView(views[Lose]);
+        manager->SetSquidView(views[Squid]);
+        manager->SetSquidCloseView(views[SquidClose]);
+        scene.start();
+        scene.frame(0.1f);
+    }
+    void TearDown() override { CameraManager::SquidGameQuery = nullptr; }
+
+    void expectOnlyChosen(View chosen, const std::string& what) {
+        for (int i = 0; i < ViewCount; ++i)
+            EXPECT_EQ(views[i]->priority, i == chosen ? 15 : 10) << what << ", view " << i;
+    }
+
+    Scene scene;
+    std::array<VirtualCamera*, ViewCount> views{};
+    CameraManager* manager = nullptr;
+};
+
+struct SwitchCase {
+    const char* name;
+    bool squidGame;
+    std::function<void(CameraManager&, SceneNode*)> call;
+    View expected;
+};
+
+const SwitchCase kSwitches[] = {
+    {"loadout", false, [](CameraManager& m, SceneNode*) { m.SwitchToLoadoutView(); }, Loadout},
+    {"game", false, [](CameraManager& m, SceneNode*) { m.SwitchToGameView(); }, General},
+    {"finish", false, [](CameraManager& m, SceneNode*) { m.SwitchToFinishView(); }, Finish},
+    {"finish in squid mode", true, [](CameraManager& m, SceneNode*) { m.SwitchToFinishView(); }, Squid},
+    {"lose", false, [](CameraManager& m, SceneNode* n) { m.SwitchToLoseView(n); }, Lose},
+    {"squid close", true, [](CameraManager& m, SceneNode*) { m.SwitchToSquidCloseView(); }, SquidClose},
+};
+}  // namespace
+
+TEST_F(CameraManagerTest, EverySwitchLeavesExactlyTheChosenViewRaisedFromAnyPreviousView) {
+    SceneNode& fightNode = scene.createNode("FightPartical");
+    for (const SwitchCase& before : kSwitches) {
+        for (const SwitchCase& now : kSwitches) {
+            CameraManager::SquidGameQuery = [&] { return before.squidGame; };
+            before.call(*manager, &fightNode);
+            CameraManager::SquidGameQuery = [&] { return now.squidGame; };
+            now.call(*manager, &fightNode);
+            expectOnlyChosen(now.expected, std::string(now.name) + " after " + before.name);
+        }
+    }
+}
+
+TEST_F(CameraManagerTest, FinishViewWithoutALevelManagerAnswerIsThePlainFinish) {
+    CameraManager::SquidGameQuery = nullptr;
+    manager->SwitchToFinishView();
+    expectOnlyChosen(Finish, "no squid query");
+}
+
+TEST_F(CameraManagerTest, LoseViewFollowsAndLooksAtTheGivenNodeUntilTheNextLoss) {
+    SceneNode& first = scene.createNode("first");
+    SceneNode& second = scene.createNode("second");
+    manager->SwitchToLoseView(&first);
+    EXPECT_EQ(views[Lose]->follow, &first);
+    EXPECT_EQ(views[Lose]->lookAt, &first);
+
+    manager->SwitchToLoadoutView();
+    EXPECT_EQ(views[Lose]->follow, &first) << "kept after the lost level";
+
+    manager->SwitchToLoseView(&second);
+    EXPECT_EQ(views[Lose]->follow, &second);
+    EXPECT_EQ(views[Lose]->lookAt, &second);
+}
+
+TEST_F(CameraManagerTest, SwitchReachesTheRealCameraOnTheRigsNextUpdate) {
+    VirtualCameraRig& rig = scene.service<VirtualCameraRig>();
+    ASSERT_EQ(rig.activeCamera(), views[Loadout]);
+
+    manager->SwitchToGameView();
+    EXPECT_EQ(rig.activeCamera(), views[Loadout]);
+    scene.frame(0.1f);
+    EXPECT_EQ(rig.activeCamera(), views[General]);
+    EXPECT_TRUE(rig.isBlending());
+    for (int i = 0; i < 10; ++i) scene.frame(0.1f);
+    EXPECT_EQ(rig.camera().position(), views[General]->node().worldPosition());
+}
+
+TEST_F(CameraManagerTest, MissingViewIsSkippedAndTheOthersStillDropBack) {
+    manager->SetSquidView(nullptr);
+    manager->SwitchToGameView();
+    CameraManager::SquidGameQuery = [] { return true; };
+    manager->SwitchToFinishView();
+    for (int i = 0; i < ViewCount; ++i) {
+        if (i == Squid) continue;
+        EXPECT_EQ(views[i]->priority, 10) << "view " << i;
+    }
+}
