@@ -217,3 +217,20 @@ void ModelBuilder::addPuff(InstanceBatcher& out, const glm::mat4& world, const C
         out.add(kSphere, Look::Translucent, part(world, at, Vec3(size)), c);
     }
 }
+
+void ModelBuilder::addBurst(InstanceBatcher& out, const glm::mat4& world, const ColorRGBA& color, float age,
+                            float duration) {
+    if (duration <= 0 || age < 0 || age >= duration) return;
+    const float t = age / duration;
+    constexpr int kSparks = 12;
+    for (int i = 0; i < kSparks; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(kSparks);
+        // Every other spark flies higher, so the burst reads as a fountain rather than a ring.
+        const float rise = (i % 2 == 0 ? 3.2f : 2.2f) * t - 3.0f * t * t;
+        const float reach = 0.4f + 2.0f * t;
+        const Vec3 at(std::cos(a) * reach, 0.5f + rise, std::sin(a) * reach);
+        ColorRGBA c = color;
+        c.a *= 1.0f - t;
+        out.add(kSphere, Look::Translucent, part(world, at, Vec3(0.22f * (1.0f - 0.5f * t))), c);
+    }
+}
