@@ -27,6 +27,11 @@ TEST(ClickSound, EveryControlPressedClicksOnceOnTheEffectsChannel) {
     EXPECT_TRUE(rig.field.soundManager->SfxSource->mute()) << "and the click goes quiet with the sound";
     EXPECT_TRUE(press(*rig.scene.findNode("PauseResume")->getComponent<Button>()).muted);
 
+    // Game time stands still behind the pause panel; flicking its switches keeps clicking.
+    press(*rig.field.pauseButton);
+    for (int i = 0; i < 12; ++i) press(*rig.scene.findNode("PauseMusic")->getComponent<Button>());
+    press(*rig.scene.findNode("PauseResume")->getComponent<Button>());
+
     // A control that is not showing takes no press and makes no sound.
     const int before = rig.oneShots("click");
     EXPECT_FALSE(rig.field.lose->RestartButton->click());
