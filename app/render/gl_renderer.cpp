@@ -61,6 +61,10 @@ void main() {
         outColor = vec4(0.0, 0.0, 0.0, a);
         return;
     }
+    if (uLook == 5) {
+        outColor = vColor;
+        return;
+    }
     vec3 n = normalize(vNormal);
     vec3 sky = vec3(1.0, 0.99, 0.96);
     vec3 ground = vec3(0.62, 0.58, 0.52);
@@ -360,7 +364,7 @@ void GlRenderer::drawBatches(const glm::mat4& viewProj, const Vec3& cameraPositi
     glDisable(GL_CULL_FACE);
 
     for (const auto* b : batches) {
-        const bool blended = b->look == Look::Shadow || b->look == Look::Translucent;
+        const bool blended = b->look == Look::Shadow || b->look == Look::Translucent || b->look == Look::Glow;
         if (blended) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

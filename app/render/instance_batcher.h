@@ -6,9 +6,9 @@
 
 #include "platform/math/color.h"
 
-// How a batch is shaded: opaque lit, shiny, a lit see-through puff, a soft ground shadow, or
-// the mown field.
-enum class Look : int { Lit = 0, Metal, Translucent, Shadow, Ground, Count };
+// How a batch is shaded: opaque lit, shiny, a lit see-through puff, a soft ground shadow, the
+// mown field, or an unlit see-through glow (sparks keep their colour from every side).
+enum class Look : int { Lit = 0, Metal, Translucent, Shadow, Ground, Glow, Count };
 
 struct Instance {
     glm::mat4 model;

@@ -217,3 +217,23 @@ void ModelBuilder::addPuff(InstanceBatcher& out, const glm::mat4& world, const C
         out.add(kSphere, Look::Translucent, part(world, at, Vec3(size)), c);
     }
 }
+
+void ModelBuilder::addBurst(InstanceBatcher& out, const glm::mat4& world, const ColorRGBA& color, float age,
+                            float duration) {
+    if (duration <= 0 || age < 0 || age >= duration) return;
+    const float t = age / duration;
+    // Every other spark is a paler tint: sparks of the bare colour vanish over a floor of it.
+    const ColorRGBA pale(color.r + (1 - color.r) * 0.55f, color.g + (1 - color.g) * 0.55f,
+                         color.b + (1 - color.b) * 0.55f, color.a);
+    constexpr int kSparks = 14;
+    for (int i = 0; i < kSparks; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(kSparks);
+        // Alternate sparks fly higher, so the burst reads as a fountain rather than a ring.
+        const float rise = (i % 2 == 0 ? 5.0f : 3.6f) * t - 4.5f * t * t;
+        const float reach = 0.5f + 2.8f * t;
+        const Vec3 at(std::cos(a) * reach, 0.6f + rise, std::sin(a) * reach);
+        ColorRGBA c = i % 2 == 0 ? pale : color;
+        c.a *= 1.0f - t * t;
+        out.add(kSphere, Look::Glow, part(world, at, Vec3(0.38f * (1.0f - 0.4f * t))), c);
+    }
+}

@@ -23,6 +23,9 @@ public:
     // A burst of puffs `age` seconds into an effect of `duration` seconds.
     static void addPuff(InstanceBatcher& out, const glm::mat4& world, const ColorRGBA& color, float age,
                         float duration, bool fight);
+    // Sparks thrown up and out of a point, falling back and fading over `duration` seconds.
+    static void addBurst(InstanceBatcher& out, const glm::mat4& world, const ColorRGBA& color, float age,
+                         float duration);
 
 private:
     static void ground(InstanceBatcher& out, const glm::mat4& world, Vec3 e, const ColorRGBA& c);

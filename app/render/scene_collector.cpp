@@ -80,7 +80,12 @@ void SceneCollector::addRenderer(const Renderer& renderer, float time, InstanceB
 void SceneCollector::addEffect(const ParticleEffect& effect, double time, InstanceBatcher& out) {
     const auto [it, fresh] = _effectStart.try_emplace(&effect, time);
     (void)fresh;
-    const float age = static_cast<float>(time - it->second);
+    const double start = effect.playFrom >= 0 ? effect.playFrom : it->second;
+    const float age = static_cast<float>(time - start);
     const glm::mat4 world = effect.node().localToWorldMatrix();
+    if (effect.look == "burst") {
+        ModelBuilder::addBurst(out, world, effect.startColor, age, effect.duration);
+        return;
+    }
     ModelBuilder::addPuff(out, world, effect.startColor, age, effect.duration, effect.look == "fight");
 }

@@ -130,6 +130,37 @@ void UiCollector::image(const UiImage& img, const std::array<Vec2, 4>& corners) 
              times(c, ColorRGBA(0.9f, 0.15f, 0.15f, 1)), 0, 0);
         return;
     }
+    if (sprite == "pause") {
+        // Two white bars on a round control.
+        quad(corners, times(c, ColorRGBA(0.2f, 0.45f, 0.85f, 1)), 2, 0.06f);
+        const ColorRGBA white = times(c, ColorRGBA(1, 1, 1, 1));
+        for (const float x : {0.33f, 0.56f})
+            quad({along(corners, x, 0.28f), along(corners, x, 0.72f), along(corners, x + 0.11f, 0.72f),
+                  along(corners, x + 0.11f, 0.28f)},
+                 white, 0, 0);
+        return;
+    }
+    if (sprite == "hand") {
+        // A pointing hand, its fingertip at the top middle touching the screen (the ring).
+        const ColorRGBA skin = times(c, ColorRGBA(1, 0.86f, 0.72f, 1));
+        const ColorRGBA rim = times(c, ColorRGBA(0.25f, 0.18f, 0.12f, 0.9f));
+        quad({along(corners, 0.22f, 0.72f), along(corners, 0.22f, 1.12f), along(corners, 0.78f, 1.12f),
+              along(corners, 0.78f, 0.72f)},
+             times(c, ColorRGBA(1, 1, 1, 0.8f)), 3, 0.12f);
+        quad({along(corners, 0.15f, -0.05f), along(corners, 0.15f, 0.55f), along(corners, 0.85f, 0.55f),
+              along(corners, 0.85f, -0.05f)},
+             rim, 2, 0.05f);
+        quad({along(corners, 0.19f, 0.0f), along(corners, 0.19f, 0.51f), along(corners, 0.81f, 0.51f),
+              along(corners, 0.81f, 0.0f)},
+             skin, 2, 0.05f);
+        quad({along(corners, 0.4f, 0.4f), along(corners, 0.4f, 0.92f), along(corners, 0.6f, 0.92f),
+              along(corners, 0.6f, 0.4f)},
+             rim, 0, 0);
+        quad({along(corners, 0.43f, 0.42f), along(corners, 0.43f, 0.89f), along(corners, 0.57f, 0.89f),
+              along(corners, 0.57f, 0.42f)},
+             skin, 0, 0);
+        return;
+    }
     if (sprite == "bar_fill") {
         quad(corners, ColorRGBA(0, 0, 0, 0.35f * c.a), 0, 0);
         quad(filledCorners(corners, img.fillAmount()), times(c, ColorRGBA(1, 0.8f, 0.15f, 1)), 0, 0);
@@ -189,8 +220,10 @@ void UiCollector::worldLabel(const TextLabel& label, const Camera& camera) {
     const Vec3 at = label.node().worldPosition();
     const Vec3 centre = camera.worldToScreenPoint(at);
     if (!(centre.z > camera.nearClip())) return;
+    // The label node's own scale grows it (a pen's count pops that way); its parents' do not.
+    const float scale = label.node().localScale().y;
     const Vec3 above =
-        camera.worldToScreenPoint(at + camera.up() * std::min(label.fontSize, kLargestWorldLabel));
+        camera.worldToScreenPoint(at + camera.up() * std::min(label.fontSize, kLargestWorldLabel) * scale);
     const float pixels = std::abs(above.y - centre.y);
     if (pixels < 2.0f) return;
     const float width = (_atlas.measure(label.text()) / GlyphAtlas::kBakedSize + 0.5f) * pixels;

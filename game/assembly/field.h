@@ -10,6 +10,11 @@
 #include "platform/storage/data_asset.h"
 
 class CameraManager;
+class DeliveryFeedback;
+class LevelHints;
+class LoseReason;
+class PausePanel;
+class Button;
 class DynamicJoystick;
 class Finish;
 class Flock;
@@ -65,6 +70,11 @@ struct Field {
     GameOverState* lose = nullptr;
     std::vector<Finish*> pens;
     std::vector<Flock*> flocks;
+    DeliveryFeedback* deliveryFeedback = nullptr;
+    LevelHints* hints = nullptr;
+    LoseReason* loseReason = nullptr;
+    PausePanel* pausePanel = nullptr;
+    Button* pauseButton = nullptr;
     // The problems found in the level and tuning files, also written to the log.
     std::vector<std::string> errors;
 };

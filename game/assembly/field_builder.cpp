@@ -8,6 +8,7 @@
 #include "framework/managers/sound_manager.h"
 #include "framework/pooling/poolable_object.h"
 #include "framework/spawner/spawner.h"
+#include "game/assembly/hud_builder.h"
 #include "game/assembly/sound_library.h"
 #include "game/flock/behaviours/alingment.h"
 #include "game/flock/behaviours/avoidance.h"
@@ -593,7 +594,8 @@ void Builder::ui() {
     GameInProgressState& play = playPanel.addComponent<GameInProgressState>();
     auto& timer = playPanel.addComponent<LevelTimer>();
     timer.LevelTime = config().levelTime;
-    timer.SetTimeText(&label(playPanel, "Timer", "", Vec2(0, 860), 90));
+    TextLabel& timerText = label(playPanel, "Timer", "", Vec2(0, 860), 90);
+    timer.SetTimeText(&timerText);
     SceneNode& barNode = node("ProgressBar", &playPanel);
     rect(barNode, Vec2(600, 40), Vec2(0.5f, 0.5f), Vec2(0, 760));
     auto& bar = barNode.addComponent<ProgressBar>();
@@ -625,6 +627,10 @@ void Builder::ui() {
     lose.RestartButton = &button(losePanel, "Restart", Vec2(520, 170), Vec2(0, -450), "RETRY");
     lose.RestartButton->onClick = [&lose] { lose.Restart(); };
     _field.lose = &lose;
+
+    HudBuilder::build(_scene, _field,
+                      {&safe, &playPanel, &winPanel, &losePanel, &timer, &timerText, &bar, &joystick,
+                       _sounds.clip("Click")});
 }
 
 void Builder::cameras() {

@@ -191,7 +191,7 @@ void Scene::runPhysicsStep() {
 
 void Scene::update(float dt) {
     if (_state == State::NotStarted) start();
-    dt = std::clamp(dt, 0.0f, _clock.maxDeltaTime);
+    dt = std::clamp(dt, 0.0f, _clock.maxDeltaTime) * _clock.timeScale;
     ++_clock.frameCount;
     _clock.time += dt;
     _clock.deltaTime = dt;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -13,6 +14,8 @@
 #include "app/session/game_session.h"
 #include "game/flock/flock_agent.h"
 #include "game/level/flow/finish.h"
+#include "game/level/hud/delivery_feedback.h"
+#include "game/level/hud/level_hints.h"
 #include "game/states/loadout_state.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -20,6 +23,8 @@
 #include "platform/render/renderer.h"
 #include "platform/render/virtual_camera_rig.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
 
 namespace {
 constexpr int kWidth = 540;
@@ -139,6 +144,38 @@ TEST_F(RenderedLevelTest, PictureShowsThePenAndTheSheepInTheirColours) {
 TEST_F(RenderedLevelTest, BusyFrameStaysWithinTheDrawCallBudget) {
     draw();
     EXPECT_GT(renderer->lastInstances(), 50u);
+    EXPECT_LE(renderer->lastDrawCalls(), 20u);
+}
+
+TEST_F(RenderedLevelTest, TheFirstLevelsHandAndADeliveryBurstShowWithinTheBudget) {
+    draw();
+    ASSERT_TRUE(game->field().hints->DragHintShown());
+    const SceneNode* hand = game->scene().findNode("DragHint");
+    const Canvas* canvas = Canvas::of(*hand);
+    ASSERT_NE(canvas, nullptr);
+    std::array<Vec2, 4> corners;
+    ASSERT_TRUE(hand->getComponent<RectTransform>()->screenCorners(*canvas, corners));
+    // The corners are in the pixels of the scene's own camera; the picture is drawn at our size,
+    // of the same shape.
+    const Camera& own = game->scene().service<VirtualCameraRig>().camera();
+    const Vec2 toPicture(static_cast<float>(kWidth) / static_cast<float>(own.pixelWidth()),
+                         static_cast<float>(kHeight) / static_cast<float>(own.pixelHeight()));
+    const Vec2 palm =
+        (corners[0] + (corners[3] - corners[0]) * 0.5f + (corners[1] - corners[0]) * 0.25f) * toPicture;
+    const Image picture = draw();
+    EXPECT_TRUE(close(picture.at(static_cast<int>(palm.x), kHeight - 1 - static_cast<int>(palm.y)),
+                      ColorRGBA(1, 0.86f, 0.72f, 1), 30))
+        << "the hand's palm is drawn";
+
+    Finish* pen = nullptr;
+    for (Finish* p : game->field().pens)
+        if (p->node().activeInHierarchy()) pen = p;
+    ASSERT_NE(pen, nullptr);
+    const size_t instancesBefore = renderer->lastInstances();
+    game->field().deliveryFeedback->OnSheepCounted(*pen);
+    game->frame();
+    draw();
+    EXPECT_GE(renderer->lastInstances(), instancesBefore + 10) << "the burst's sparks are drawn";
     EXPECT_LE(renderer->lastDrawCalls(), 20u);
 }
 

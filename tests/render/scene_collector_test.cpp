@@ -87,3 +87,30 @@ TEST(InstanceBatcherTest, DrawsOpaqueThenShadowsThenSeeThroughAndKeepsStorage) {
     EXPECT_EQ(batcher.drawCallCount(), 0u);
     EXPECT_TRUE(batcher.ordered().empty());
 }
+
+TEST(SceneCollectorTest, ABurstThrowsSparksOfItsColourUntilItsTimeIsUpAndPlaysAgainFromItsStart) {
+    Scene scene;
+    auto& burst = scene.createNode("Burst").addComponent<ParticleEffect>();
+    burst.look = "burst";
+    burst.duration = 0.8f;
+    burst.startColor = ColorRGBA(0.2f, 0.4f, 1, 1);
+    scene.start();
+    SceneCollector collector;
+    InstanceBatcher batcher;
+    auto sparks = [&] {
+        collector.collect(scene, batcher);
+        size_t n = 0;
+        bool ownColour = false;
+        for (const InstanceBatcher::Batch* b : batcher.ordered()) {
+            if (b->look != Look::Glow) continue;
+            n += b->instances.size();
+            for (const Instance& i : b->instances) ownColour |= approxEqual(i.color, burst.startColor);
+        }
+        return n > 0 && ownColour ? n : 0;
+    };
+    EXPECT_GT(sparks(), 8u);
+    for (int i = 0; i < 60; ++i) scene.frame(1.0f / 60);
+    EXPECT_EQ(sparks(), 0u) << "played out";
+    burst.playFrom = scene.clock().time;
+    EXPECT_GT(sparks(), 8u) << "played again";
+}

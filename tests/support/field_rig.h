@@ -11,6 +11,7 @@
 #include "game/flock/flock_agent.h"
 #include "game/level/flow/camera_manager.h"
 #include "game/level/flow/level_manager.h"
+#include "game/level/hud/click_sound.h"
 #include "game/states/loadout_state.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_system.h"
@@ -40,6 +41,9 @@ public:
                                {&sound.MultiplyAdd, "multiply_add"},
                                {&sound.MultiplySubtract, "multiply_subtract"}})
             s->Clips = {&clip(name)};
+        // The game's click shares the delivery sound's file; here it has a clip of its own, so
+        // that counts of either stay apart.
+        if (auto* click = scene.findObjectOfType<ClickSound>()) click->Click.Clips = {&clip("click")};
         if (beforeStart) beforeStart(*this);
         scene.start();
         frame();

@@ -106,7 +106,8 @@ void LevelManager::AddSheepToFinish(FlockAgent* flockAgent) {
         _finishAgents->push_back(flockAgent);
     }
     Finish* pen = firstPenOf(_finishes, flockAgent->FlockAgentColor);
-    if (pen && pen->CurrentAgent < pen->MinRequiredAgent) {
+    const bool counted = pen && pen->CurrentAgent < pen->MinRequiredAgent;
+    if (counted) {
         pen->CurrentAgent += 1;
         if (pen->DeliveryText)
             pen->DeliveryText->setText(std::to_string(pen->MinRequiredAgent - pen->CurrentAgent));
@@ -114,6 +115,11 @@ void LevelManager::AddSheepToFinish(FlockAgent* flockAgent) {
             pen->FillImage->setFillAmount(static_cast<float>(pen->CurrentAgent) /
                                           static_cast<float>(pen->MinRequiredAgent));
     }
+    CompleteWhenFull(gm);
+    if (counted && SheepCounted) SheepCounted(*pen);
+}
+
+void LevelManager::CompleteWhenFull(GameManager* gm) {
     for (size_t i = 0; i < placedPenCount(); ++i)
         if (_finishes[i] && _finishes[i]->MinRequiredAgent != _finishes[i]->CurrentAgent) return;
     if (!gm || !gm->IsGameInProgress() || _finished) return;

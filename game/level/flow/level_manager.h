@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,9 @@ class Routine;
 
 namespace VelmoEngine::Scripts::Spawner {
 class Spawner;
+}
+namespace VelmoEngine::Scripts::Managers {
+class GameManager;
 }
 
 // Builds each level in the one field scene from its record, counts the sheep the pens need and
@@ -55,6 +59,9 @@ public:
     Spawner* CoinTextSpawner = nullptr;
     bool CpiVideo = false;
     bool SquidGame = false;
+    // Called for every sheep a pen counts, after the level's completion was decided (the HUD
+    // shows the delivery; nothing here depends on it).
+    std::function<void(Finish& pen)> SheepCounted;
 
     void onCreate() override;
     void onDestroy() override;
@@ -93,6 +100,8 @@ public:
 private:
     // The pens that the current record places: the ones this level completes and scores.
     size_t placedPenCount() const;
+    // Completes the level once every placed pen is full while it is in play.
+    void CompleteWhenFull(VelmoEngine::Scripts::Managers::GameManager* gm);
     void placePens(const LevelData& level);
     void formFlocks(const LevelData& level);
     void putSquidBack();

@@ -1,0 +1,7 @@
+#include "game/level/hud/panel_haptics.h"
+
+#include "platform/core/scene.h"
+
+void PanelHaptics::onActivate() {
+    scene().service<HapticsService>().pulse(HapticPulse::Long);
+}
