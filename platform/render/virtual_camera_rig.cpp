@@ -1,6 +1,9 @@
 #include "platform/render/virtual_camera_rig.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <glm/trigonometric.hpp>
 
 #include "platform/core/scene.h"
 #include "platform/render/virtual_camera.h"
@@ -69,9 +72,39 @@ VirtualCamera* VirtualCameraRig::choose() const {
     return best;
 }
 
-VirtualCameraRig::Pose VirtualCameraRig::viewOf(const VirtualCamera& camera) {
+VirtualCameraRig::Pose VirtualCameraRig::viewOf(const VirtualCamera& camera) const {
     const SceneNode& node = camera.node();
-    return Pose{node.worldPosition(), node.worldRotation(), drawableFieldOfView(camera.fieldOfView)};
+    Pose pose{node.worldPosition(), node.worldRotation(), drawableFieldOfView(camera.fieldOfView)};
+    if (camera.framedPoints.empty()) return pose;
+    const float back = framingPullback(camera, pose.position, pose.rotation, pose.fieldOfView);
+    pose.position -= forwardOf(pose.rotation) * back;
+    return pose;
+}
+
+float VirtualCameraRig::framingPullback(const VirtualCamera& camera, const Vec3& position,
+                                        const Quat& rotation, float fieldOfView) const {
+    const float tanV = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float tanH = tanV * _camera.aspect();
+    const VirtualCamera::Margins& m = camera.framingMargins;
+    auto share = [](float v) { return std::clamp(v, 0.0f, 0.45f); };
+    // A margin of share s keeps points within (1 - 2s) of the half-screen on that side.
+    const float left = tanH * (1.0f - 2.0f * share(m.left)), right = tanH * (1.0f - 2.0f * share(m.right));
+    const float bottom = tanV * (1.0f - 2.0f * share(m.bottom)), top = tanV * (1.0f - 2.0f * share(m.top));
+    const Quat toCamera = glm::inverse(rotation);
+    float back = 0.0f;
+    // A point at (x, y, z) in camera space stays inside a side of slope k once it is backed
+    // away by d with x / (z + d) <= k, that is d >= x / k - z.
+    auto need = [&back](float offset, float slope, float depth) {
+        if (offset > 0.0f) back = std::max(back, offset / slope - depth);
+    };
+    for (const Vec3& p : camera.framedPoints) {
+        const Vec3 local = toCamera * (p - position);
+        need(local.x, right, local.z);
+        need(-local.x, left, local.z);
+        need(local.y, top, local.z);
+        need(-local.y, bottom, local.z);
+    }
+    return back;
 }
 
 VirtualCameraRig::Pose VirtualCameraRig::currentPose() const {

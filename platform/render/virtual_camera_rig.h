@@ -17,7 +17,8 @@ class VirtualCamera;
 // over the new camera's blend time (the default when it has none), eased in and out, in frame
 // time. A blend that is interrupted therefore starts from the blended pose it had reached. The
 // very first view is cut to, as there is nothing to blend from. With no live camera the real
-// camera stays where it is.
+// camera stays where it is. A view with framed points is backed away to hold them on the screen
+// as the real camera's viewport is shaped now (see VirtualCamera::framedPoints).
 class VirtualCameraRig : public SceneService {
 public:
     explicit VirtualCameraRig(Scene& scene);
@@ -54,7 +55,9 @@ private:
     void beginTransitionTo(const VirtualCamera& next);
     void apply(const Pose& pose);
     Pose currentPose() const;
-    static Pose viewOf(const VirtualCamera& camera);
+    Pose viewOf(const VirtualCamera& camera) const;
+    float framingPullback(const VirtualCamera& camera, const Vec3& position, const Quat& rotation,
+                          float fieldOfView) const;
 
     Scene& _scene;
     Camera _camera;
