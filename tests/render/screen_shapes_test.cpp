@@ -148,7 +148,8 @@ protected:
         for (size_t i = 0; i < elements.size(); ++i) {
             for (size_t j = i + 1; j < elements.size(); ++j) {
                 const Element &a = elements[i], &b = elements[j];
-                if (related(*a.node, *b.node) || a.node->name() == "Card" || b.node->name() == "Card") continue;
+                if (related(*a.node, *b.node) || a.node->name() == "Card" || b.node->name() == "Card")
+                    continue;
                 EXPECT_FALSE(overlap(a.box, b.box)) << describe(a) << " overlaps " << describe(b);
             }
         }

@@ -292,3 +292,43 @@ TEST_F(VirtualCameraRigTest, ClonedCameraFollowsTheClonedTarget) {
     EXPECT_EQ(rig().activeCamera(), cloned) << "the template's own camera never goes live";
     expectNear(cameraPosition(), Vec3(20, 3, 4), "position");
 }
+
+// A view looking down at a 20 x 40 plot: framed, it backs away until the plot's corners are in
+// the screen less the margins on any screen shape, and no further than one margin needs.
+TEST_F(VirtualCameraRigTest, FramedViewBacksAwayToHoldItsPointsOnEveryScreenShape) {
+    VirtualCamera& view = addCamera("Framed", 10, Vec3(0, 20, -15), Vec3(55, 0, 0));
+    for (const float x : {-10.0f, 10.0f})
+        for (const float z : {-20.0f, 20.0f}) view.framedPoints.push_back(Vec3(x, 0, z));
+    view.framingMargins = {0.05f, 0.05f, 0.05f, 0.15f};
+    scene.start();
+    const std::pair<int, int> shapes[] = {{540, 960}, {1170, 2532}, {768, 1024}, {900, 900}, {1280, 720}};
+    for (const auto& [w, h] : shapes) {
+        rig().camera().setViewportSize(w, h);
+        run(0.1f);
+        const Camera& cam = rig().camera();
+        // The pose only moves back along the view's own axis.
+        const Vec3 back = view.node().worldPosition() - cam.position();
+        EXPECT_NEAR(glm::length(glm::cross(back, cam.forward())), 0.0f, 1e-3f) << w << "x" << h;
+        EXPECT_GE(glm::dot(back, cam.forward()), 0.0f) << w << "x" << h;
+        float tightest = 1.0f;
+        for (const Vec3& p : view.framedPoints) {
+            const Vec3 s = cam.worldToScreenPoint(p);
+            const float u = s.x / static_cast<float>(w), v = s.y / static_cast<float>(h);
+            EXPECT_GE(u, 0.05f - 1e-4f) << w << "x" << h;
+            EXPECT_LE(u, 0.95f + 1e-4f) << w << "x" << h;
+            EXPECT_GE(v, 0.05f - 1e-4f) << w << "x" << h;
+            EXPECT_LE(v, 0.85f + 1e-4f) << w << "x" << h;
+            tightest = std::min({tightest, u - 0.05f, 0.95f - u, v - 0.05f, 0.85f - v});
+        }
+        EXPECT_LT(tightest, 1e-3f) << w << "x" << h << ": backed away further than needed";
+    }
+}
+
+TEST_F(VirtualCameraRigTest, FramedViewWhosePointsFitStaysWhereItIsPlaced) {
+    VirtualCamera& view = addCamera("Framed", 10, Vec3(0, 30, -20), Vec3(55, 0, 0));
+    view.framedPoints = {Vec3(-2, 0, 0), Vec3(2, 0, 2)};
+    scene.start();
+    rig().camera().setViewportSize(540, 960);
+    run(0.1f);
+    EXPECT_EQ(cameraPosition(), view.node().worldPosition());
+}
