@@ -395,7 +395,7 @@ void Builder::templates() {
     _sheepTemplate = &agentTemplate("Sheep", "Sheep", "Sheep", c.sheepRadius, c.sheepCruiseSpeed,
                                     c.sheepEscapeSpeed, wool);
     _wolfTemplate = &agentTemplate("Wolf", "Other", "Wolf", c.wolfRadius, 0, c.wolfEscapeSpeed,
-                                   _assets.material("Wolf", ColorRGBA(0.35f, 0.35f, 0.4f, 1), "wolf"));
+                                   _assets.material("Wolf", ColorRGBA(0.43f, 0.35f, 0.235f, 1), "wolf"));
 }
 
 void Builder::flocks() {

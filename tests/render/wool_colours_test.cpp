@@ -9,6 +9,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/renderer.h"
 #include "support/colour_vision.h"
+#include "support/field_rig.h"
 #include "support/session_options.h"
 #include "support/temp_folder.h"
 
@@ -20,6 +21,7 @@ constexpr Vision kVisions[] = {Vision::Normal, Vision::Protanopia, Vision::Deute
 constexpr double kBetweenWools = 20.0;
 constexpr double kWoolOnGrass = 25.0;
 constexpr double kWoolOnItsPenFloor = 20.0;
+constexpr double kWolfFromWoolAndGrass = 20.0;
 
 struct Swatch {
     std::string name;
@@ -32,7 +34,8 @@ class WoolColoursTest : public ::testing::Test {
 protected:
     void SetUp() override {
         GameSession game(sessionOptions(HERDING_ASSET_DIR, folder.path()));
-        for (const auto& c : game.field().config.colors) wools.push_back({c.name, ColorRGBA::fromBytes(c.bytes)});
+        for (const auto& c : game.field().config.colors)
+            wools.push_back({c.name, ColorRGBA::fromBytes(c.bytes)});
         std::vector<MeshRenderer*> renderers;
         game.scene().findObjectsOfType(renderers);
         for (const MeshRenderer* r : renderers) {
@@ -108,4 +111,29 @@ TEST_F(WoolColoursTest, PenFloorKeepsItsColourYetShowsItsOwnSheep) {
             EXPECT_LT(std::abs(std::remainder(hueA - hueB, 2.0 * 3.14159265358979)), 0.35) << wool.name;
         }
     }
+}
+
+// A wolf among the sheep must not pass for one of them, nor melt into the grass.
+TEST_F(WoolColoursTest, WolvesStandOutFromEveryWoolAndTheGrass) {
+    FieldRig rig(R"({"levels": [{"Level": 1, "Timer": 30, "Finishes": ["TopCenter"],
+                     "Flocks": [{"FlockPlacement": "CenterCenter", "MaxAgentCount": 3, "ColorIndex": 0},
+                                {"FlockPlacement": "TopRight", "FlockAgentType": "Other", "MaxAgentCount": 2}]}]})");
+    std::vector<FlockAgent*> agents;
+    rig.scene.findObjectsOfType(agents);
+    int wolves = 0;
+    for (const FlockAgent* agent : agents) {
+        if (agent->FlockAgentType != FlockAgentType::Other || !agent->ColorMesh) continue;
+        const auto* body = agent->ColorMesh->getComponent<Renderer>();
+        ASSERT_TRUE(body && body->material(0));
+        ++wolves;
+        for (const Vision v : kVisions) {
+            for (const Swatch& wool : wools)
+                EXPECT_GE(difference(body->material(0)->color, wool.color, v), kWolfFromWoolAndGrass)
+                    << "a wolf and " << wool.name << " wool under " << nameOf(v);
+            for (const Swatch& grass : grasses)
+                EXPECT_GE(difference(body->material(0)->color, grass.color, v), kWolfFromWoolAndGrass)
+                    << "a wolf on the " << grass.name << " grass under " << nameOf(v);
+        }
+    }
+    EXPECT_EQ(wolves, 2);
 }

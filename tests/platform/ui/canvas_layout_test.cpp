@@ -63,10 +63,10 @@ TEST_F(CanvasLayoutTest, ReferenceFitsInsideTheSafeAreaBothWays) {
         float scale;
     };
     const Case cases[] = {
-        {540, 960, {}, 0.5f},                      // the reference shape
-        {1170, 2532, {}, 1170.0f / 1080.0f},       // taller: width decides
-        {1280, 720, {}, 720.0f / 1920.0f},         // landscape: height decides
-        {900, 900, {}, 900.0f / 1920.0f},          // square
+        {540, 960, {}, 0.5f},                               // the reference shape
+        {1170, 2532, {}, 1170.0f / 1080.0f},                // taller: width decides
+        {1280, 720, {}, 720.0f / 1920.0f},                  // landscape: height decides
+        {900, 900, {}, 900.0f / 1920.0f},                   // square
         {1170, 2532, {0, 0, 300, 300}, 1932.0f / 1920.0f},  // deep insets make height decide
         {1280, 720, {100, 100, 0, 60}, 660.0f / 1920.0f},
     };
@@ -103,12 +103,14 @@ TEST_F(CanvasLayoutTest, RefreshMovesRectanglesToTheirAnchorsOnTheNewScreen) {
     safeRect.anchorMin = Vec2(0, 0);
     safeRect.anchorMax = Vec2(1, 1);
     safeRect.sizeDelta = Vec2(0, 0);
-    RectTransform& corner = addRect("TopRight", safeNode, Vec2(1, 1), Vec2(1, 1), Vec2(100, 60), Vec2(-80, -50));
+    RectTransform& corner =
+        addRect("TopRight", safeNode, Vec2(1, 1), Vec2(1, 1), Vec2(100, 60), Vec2(-80, -50));
     RectTransform& band = addRect("Band", safeNode, Vec2(0, 0), Vec2(1, 0), Vec2(-40, 200), Vec2(0, 120));
-    RectTransform& inBand = addRect("InBand", band.node(), Vec2(0, 1), Vec2(0, 1), Vec2(50, 50), Vec2(30, -30));
+    RectTransform& inBand =
+        addRect("InBand", band.node(), Vec2(0, 1), Vec2(0, 1), Vec2(50, 50), Vec2(30, -30));
     band.node().setActive(false);
-    RectTransform& middle = addRect("Middle", safeNode, Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f), Vec2(200, 100),
-                                    Vec2(0, 300));
+    RectTransform& middle =
+        addRect("Middle", safeNode, Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f), Vec2(200, 100), Vec2(0, 300));
 
     const ScreenInsets notch{0, 0, 120, 90};
     resize(1170, 2532, notch);
