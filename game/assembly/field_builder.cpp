@@ -685,6 +685,8 @@ void Builder::cameras() {
     VirtualCamera& finishView = view("FinishView", Vec3(0, 24, 4), Vec3(0, 0, 22), 10);
     frameBox(finishView, Vec3(-12 - kPenWidth * 0.5f, 0, 24 - kPenDepth * 0.5f),
              Vec3(12 + kPenWidth * 0.5f, 1, 24 + kPenDepth * 0.5f), 0.43f);
+    // Between the win panel's texts and its controls.
+    finishView.framingMargins.bottom = 0.29f;
     cameras.SetFinishView(&finishView);
     VirtualCamera& lose = view("LoseView", Vec3(0, 14, -10), Vec3(0, 0, 0), 10);
     lose.followOffset = Vec3(0, 10, -9);

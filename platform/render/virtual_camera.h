@@ -32,7 +32,8 @@ public:
     std::optional<float> blendTime;
     // World points this view keeps on the screen whatever its shape: the rig backs the camera
     // away along its forward axis, never nearer than the node, until every point lies inside
-    // the screen less `framingMargins`. Empty: the view is shown as placed.
+    // the screen less `framingMargins`, then slides it along its up axis to share out the room
+    // left above and below them. The angle and the lens stay. Empty: the view is shown as placed.
     std::vector<Vec3> framedPoints;
     // Shares of the screen's width (left, right) and height (bottom, top) kept clear of the
     // framed points, each in [0, 0.45].

@@ -18,7 +18,8 @@ class VirtualCamera;
 // time. A blend that is interrupted therefore starts from the blended pose it had reached. The
 // very first view is cut to, as there is nothing to blend from. With no live camera the real
 // camera stays where it is. A view with framed points is backed away to hold them on the screen
-// as the real camera's viewport is shaped now (see VirtualCamera::framedPoints).
+// as the real camera's viewport is shaped now, and slid up or down to centre them in the room
+// left over (see VirtualCamera::framedPoints).
 class VirtualCameraRig : public SceneService {
 public:
     explicit VirtualCameraRig(Scene& scene);
@@ -56,8 +57,9 @@ private:
     void apply(const Pose& pose);
     Pose currentPose() const;
     Pose viewOf(const VirtualCamera& camera) const;
-    float framingPullback(const VirtualCamera& camera, const Vec3& position, const Quat& rotation,
-                          float fieldOfView) const;
+    // How far a framed view moves from its node to hold its points (VirtualCamera::framedPoints).
+    Vec3 framingOffset(const VirtualCamera& camera, const Vec3& position, const Quat& rotation,
+                       float fieldOfView) const;
 
     Scene& _scene;
     Camera _camera;
@@ -72,4 +74,6 @@ private:
     float _blendDuration = 0.0f;
     float _blendElapsed = 0.0f;
     uint64_t _activationCount = 0;
+    // Camera-space framed points, kept to spare an allocation per framed view and frame.
+    mutable std::vector<Vec3> _framingScratch;
 };
