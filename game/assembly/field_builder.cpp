@@ -579,7 +579,7 @@ void Builder::ui() {
     loadout.LevelText = &label(menu, "LevelText", "LEVEL 1", Vec2(0, 600), 110);
     loadout.StartButton = &button(menu, "StartButton", Vec2(1080, 1400), Vec2(0, -150), "");
     loadout.StartButton->node().getComponent<UiImage>()->color = ColorRGBA(1, 1, 1, 0);
-    loadout.StartText = &label(menu, "StartText", "Tap to Start", Vec2(0, -600), 80);
+    loadout.StartText = &label(menu, "StartText", "Tap to Start", Vec2(0, -700), 80);
     loadout.StartZone = &loadout.StartButton->node();
     // Top left: the coin count holds the top right.
     Button& soundButton = button(menu, "SoundButton", Vec2(120, 120), Vec2(0, 0), "");
