@@ -38,9 +38,18 @@ int main(int argc, char** argv) {
                    "headless: write a PNG of the first level's play to FILE");
     app.add_option("--screenshot-at", pictures.screenshotAt, "seconds of play before the screenshot")
         ->check(CLI::Range(0.0, 600.0));
+    app.add_option("--screenshot-state", pictures.screenshotState,
+                   "state the screenshot is taken in: Loadout, GameInProgress, Win or GameOver")
+        ->check(CLI::IsMember({"Loadout", "GameInProgress", "Win", "GameOver"}));
+    std::string size;
+    app.add_option("--size", size, "headless: pictures of WIDTHxHEIGHT pixels (default 540x960)");
     app.add_option("--frames", pictures.framesDir, "headless: write a PNG of every N-th frame into DIR");
     app.add_option("--frame-every", pictures.frameEvery, "N for --frames")->check(CLI::Range(1, 100000));
     CLI11_PARSE(app, argc, argv);
+    if (std::string error; !size.empty() && !HeadlessPictures::parseSize(size, pictures, error)) {
+        std::fprintf(stderr, "herding: %s\n", error.c_str());
+        return 2;
+    }
 
     // Declared before the session, which plays through it.
     std::unique_ptr<AudioDevice> audio;

@@ -11,11 +11,26 @@
 #include "app/session/game_session.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/render/virtual_camera_rig.h"
 
 HeadlessPictures::HeadlessPictures(Options options) : _options(std::move(options)) {}
 
 HeadlessPictures::~HeadlessPictures() {
     detach();
+}
+
+bool HeadlessPictures::parseSize(const std::string& text, Options& options, std::string& error) {
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    const bool shaped =
+        std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) == 3 && (x == 'x' || x == 'X');
+    if (!shaped || w < 16 || h < 16 || w > 8192 || h > 8192) {
+        error = "--size \"" + text + "\" must be WIDTHxHEIGHT in pixels, each 16 to 8192";
+        return false;
+    }
+    options.width = w;
+    options.height = h;
+    return true;
 }
 
 bool HeadlessPictures::attach(GameSession& session, std::string& error) {
@@ -39,6 +54,8 @@ bool HeadlessPictures::attach(GameSession& session, std::string& error) {
     _capture = std::make_unique<PngScreenCapture>();
     ScreenCapture::setCurrent(_capture.get());
     _session = &session;
+    // The whole run sees the pictures' screen, as a phone of that shape would show it.
+    session.scene().service<VirtualCameraRig>().camera().setViewportSize(_options.width, _options.height);
     session.setRender([this] { onFrame(); });
     return true;
 }
@@ -53,7 +70,7 @@ void HeadlessPictures::onFrame() {
     ++_frame;
     Scene& scene = _session->scene();
     const double now = scene.clock().time;
-    if (_playStart < 0 && _session->inState("GameInProgress")) _playStart = now;
+    if (_playStart < 0 && _session->inState(_options.screenshotState)) _playStart = now;
     const bool shot = !_options.screenshot.empty() && !_screenshotWritten && _playStart >= 0 &&
                       now - _playStart >= _options.screenshotAt;
     const bool everyN =

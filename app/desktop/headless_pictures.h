@@ -15,8 +15,9 @@ class HeadlessPictures {
 public:
     struct Options {
         std::string screenshot;     // empty: none
-        double screenshotAt = 4.0;  // seconds of play of the first level
-        std::string framesDir;      // empty: none
+        double screenshotAt = 4.0;  // seconds into the first stay in `screenshotState`
+        std::string screenshotState = "GameInProgress";
+        std::string framesDir;  // empty: none
         int frameEvery = 30;
         int width = 540;
         int height = 960;
@@ -25,7 +26,11 @@ public:
     explicit HeadlessPictures(Options options);
     ~HeadlessPictures();
 
-    // Opens the offscreen context and hooks into the session's frames; false with a reason.
+    // Reads "WxH" (each side 16 to 8192 pixels) into the options; false with a reason.
+    static bool parseSize(const std::string& text, Options& options, std::string& error);
+
+    // Opens the offscreen context, shapes the scene's camera like the pictures and hooks into
+    // the session's frames; false with a reason.
     bool attach(GameSession& session, std::string& error);
     void detach();
     bool screenshotWritten() const { return _screenshotWritten; }

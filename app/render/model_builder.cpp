@@ -57,6 +57,7 @@ void ModelBuilder::addShape(InstanceBatcher& out, const std::string& shape, cons
     if (shape == "dog") return dog(out, world, extents, color, pose);
     if (shape == "shepherd") return shepherd(out, world, extents, color, pose);
     if (shape == "coin") return coin(out, world, extents, color, pose);
+    if (shape == "pen_floor") return penFloor(out, world, extents, color);
     // pen floors and anything unnamed: the bounds as a box
     out.add(kCube, look, part(world, Vec3(0), extents), color);
 }
@@ -187,9 +188,34 @@ void ModelBuilder::shepherd(InstanceBatcher& out, const glm::mat4& world, Vec3 e
 
 void ModelBuilder::coin(InstanceBatcher& out, const glm::mat4& world, Vec3 e, const ColorRGBA& c,
                         const Pose& pose) {
+    // The face leans 25 degrees off flat and wobbles round as it spins: from a camera above the
+    // field it always shows as a disc, never edge-on.
     glm::mat4 spin = glm::rotate(world, pose.time * 3.0f + pose.phase, Vec3(0, 1, 0));
-    spin = glm::rotate(spin, 1.5707963f, Vec3(1, 0, 0));
+    spin = glm::rotate(spin, 0.4363323f, Vec3(1, 0, 0));
     out.add(kCylinder, Look::Metal, part(spin, Vec3(0), Vec3(e.x, e.z, e.y)), c);
+}
+
+ColorRGBA ModelBuilder::penFloorColor(const ColorRGBA& c) {
+    // Relative luminance of the sRGB colour: light wool gets a dark floor, dark wool a light one.
+    auto linear = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    const float y = 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+    if (y > kDarkWool) return shade(c, kPenFloorShade);
+    auto lift = [](float v) { return v + (1.0f - v) * kPenFloorLift; };
+    return ColorRGBA(lift(c.r), lift(c.g), lift(c.b), c.a);
+}
+
+void ModelBuilder::penFloor(InstanceBatcher& out, const glm::mat4& world, Vec3 e, const ColorRGBA& c) {
+    // A floor of the pen's colour made darker or lighter, so its own sheep stand out on it,
+    // inside a rim of the full colour that names the pen from afar.
+    const float rim = std::min(e.x, e.z) * 0.12f;
+    out.add(kCube, Look::Lit, part(world, Vec3(0, 0.005f, 0), Vec3(e.x - rim, e.y, e.z - rim)),
+            penFloorColor(c));
+    for (float s : {-1.0f, 1.0f}) {
+        out.add(kCube, Look::Lit, part(world, Vec3(s * (e.x - rim * 0.5f), 0, 0), Vec3(rim * 0.5f, e.y, e.z)),
+                c);
+        out.add(kCube, Look::Lit, part(world, Vec3(0, 0, s * (e.z - rim * 0.5f)), Vec3(e.x, e.y, rim * 0.5f)),
+                c);
+    }
 }
 
 void ModelBuilder::shadow(InstanceBatcher& out, const glm::mat4& world, float radius) {

@@ -21,6 +21,12 @@ public:
     static void addShape(InstanceBatcher& out, const std::string& shape, const glm::mat4& world, Vec3 extents,
                          const ColorRGBA& color, Look look, const Pose& pose);
     // A burst of puffs `age` seconds into an effect of `duration` seconds.
+    // The floor inside a pen's rim: the pen's colour darkened to this share, or, for colours
+    // of a relative luminance up to `kDarkWool`, lifted this share of the way to white.
+    static constexpr float kPenFloorShade = 0.42f;
+    static constexpr float kPenFloorLift = 0.55f;
+    static constexpr float kDarkWool = 0.18f;
+    static ColorRGBA penFloorColor(const ColorRGBA& penColor);
     static void addPuff(InstanceBatcher& out, const glm::mat4& world, const ColorRGBA& color, float age,
                         float duration, bool fight);
     // Sparks thrown up and out of a point, falling back and fading over `duration` seconds.
@@ -39,5 +45,6 @@ private:
                          const Pose& pose);
     static void coin(InstanceBatcher& out, const glm::mat4& world, Vec3 e, const ColorRGBA& c,
                      const Pose& pose);
+    static void penFloor(InstanceBatcher& out, const glm::mat4& world, Vec3 e, const ColorRGBA& c);
     static void shadow(InstanceBatcher& out, const glm::mat4& world, float radius);
 };

@@ -26,6 +26,10 @@ float phaseOf(const void* p) {
 }
 }  // namespace
 
+ColorRGBA SceneCollector::meadowColor() {
+    return ColorRGBA(0.4f, 0.68f, 0.32f, 1);
+}
+
 size_t SceneCollector::firstCustomMesh() {
     return PrimitiveMeshes::kCount;
 }
@@ -47,7 +51,7 @@ void SceneCollector::collect(Scene& scene, InstanceBatcher& out) {
     // The meadow beyond the fences, so the field never floats in the sky.
     const glm::mat4 meadow =
         glm::scale(glm::translate(glm::mat4(1.0f), Vec3(0, -0.06f, 0)), Vec3(300, 0.05f, 300));
-    out.add(static_cast<size_t>(Primitive::Cube), Look::Lit, meadow, ColorRGBA(0.4f, 0.68f, 0.32f, 1));
+    out.add(static_cast<size_t>(Primitive::Cube), Look::Lit, meadow, meadowColor());
 
     _effects.clear();
     scene.findObjectsOfType(_effects);

@@ -20,6 +20,8 @@ public:
     // Meshes given as data (renderers holding a Mesh); batch mesh index kFirstCustomMesh + i.
     const std::vector<const Mesh*>& customMeshes() const { return _customMeshes; }
     static size_t firstCustomMesh();
+    // The grass that lies around the field, beyond the fences.
+    static ColorRGBA meadowColor();
 
 private:
     void addRenderer(const Renderer& renderer, float time, InstanceBatcher& out);

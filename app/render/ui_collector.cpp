@@ -18,6 +18,8 @@ namespace {
 constexpr float kMinimumOutline = 0.07f;
 // World labels are sized in world units; one left at the canvas default would cover the field.
 constexpr float kLargestWorldLabel = 1.6f;
+// World units from a pen sign's point down to its progress bar: below the count's glyphs.
+constexpr float kSignBarDrop = 1.5f;
 
 int modeRank(const Canvas& canvas) {
     return canvas.conversionCamera() ? 0 : 1;
@@ -38,6 +40,37 @@ std::array<Vec2, 4> UiCollector::filledCorners(const std::array<Vec2, 4>& c, flo
     return {c[0], c[1], c[1] + (c[2] - c[1]) * f, c[0] + (c[3] - c[0]) * f};
 }
 
+Rect UiCollector::boundsOf(const std::array<Vec2, 4>& c) {
+    Vec2 lo = c[0], hi = c[0];
+    for (const Vec2& p : c) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+void UiCollector::gatherCovers(const Canvas& canvas, const SceneNode& node) {
+    if (!node.activeInHierarchy()) return;
+    const auto* rect = node.getComponent<RectTransform>();
+    const auto* i = node.getComponent<UiImage>();
+    const auto* l = node.getComponent<TextLabel>();
+    const bool shows = (i && i->isLive() && i->color.a > 0.0f) ||
+                       (l && l->isLive() && !l->text().empty() && l->faceColorRGBA().a > 0.0f);
+    std::array<Vec2, 4> corners;
+    // The joystick follows the finger over the field; it hides nothing for long.
+    if (rect && shows && !(i && i->sprite.rfind("joystick", 0) == 0) && rect->screenCorners(canvas, corners))
+        _covers.push_back(boundsOf(corners));
+    for (const SceneNode* child : node.children()) gatherCovers(canvas, *child);
+}
+
+bool UiCollector::covered(const Rect& box) const {
+    for (const Rect& c : _covers)
+        if (box.x < c.x + c.width && c.x < box.x + box.width && box.y < c.y + c.height &&
+            c.y < box.y + box.height)
+            return true;
+    return false;
+}
+
 void UiCollector::collect(Scene& scene, const Camera& camera) {
     _vertices.clear();
     _canvases.clear();
@@ -46,6 +79,13 @@ void UiCollector::collect(Scene& scene, const Camera& camera) {
         if (modeRank(*a) != modeRank(*b)) return modeRank(*a) < modeRank(*b);
         return a->sortingOrder < b->sortingOrder;
     });
+    _covers.clear();
+    for (Canvas* canvas : _canvases) {
+        if (!canvas->isLive()) continue;
+        if (canvas->node().parent() && Canvas::of(*canvas->node().parent())) continue;
+        canvas->refreshLayout();
+        gatherCovers(*canvas, canvas->node());
+    }
 
     // The world layer lies under every canvas.
     _images.clear();
@@ -70,13 +110,16 @@ void UiCollector::visit(const Canvas& canvas, const SceneNode& node) {
         std::array<Vec2, 4> corners;
         if (rect->screenCorners(canvas, corners)) {
             if (const auto* i = node.getComponent<UiImage>(); i && i->isLive()) {
-                // Controls stand off the screen on a soft shadow.
                 if (node.getComponent<Button>() && i->color.a > 0.0f && i->sprite.empty()) {
-                    const Vec2 drop(0, -0.06f * glm::length(corners[1] - corners[0]));
-                    quad({corners[0] + drop, corners[1] + drop, corners[2] + drop, corners[3] + drop},
-                         ColorRGBA(0, 0, 0, 0.25f * i->color.a), 0, 0);
+                    // Controls are raised rounded slabs: a darker edge under a face of the colour.
+                    const Vec2 drop(0, -0.08f * glm::length(corners[1] - corners[0]));
+                    const ColorRGBA& c = i->color;
+                    roundedBox({corners[0] + drop, corners[1] + drop, corners[2] + drop, corners[3] + drop},
+                               ColorRGBA(c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, c.a));
+                    roundedBox(corners, c);
+                } else {
+                    image(*i, corners);
                 }
-                image(*i, corners);
             }
             if (const auto* l = node.getComponent<TextLabel>(); l && l->isLive())
                 text(*l, corners, Vec2(rect->width(), rect->height()), l->fontSize);
@@ -161,6 +204,10 @@ void UiCollector::image(const UiImage& img, const std::array<Vec2, 4>& corners) 
              skin, 0, 0);
         return;
     }
+    if (sprite == "card") {
+        roundedBox(corners, c);
+        return;
+    }
     if (sprite == "bar_fill") {
         quad(corners, ColorRGBA(0, 0, 0, 0.35f * c.a), 0, 0);
         quad(filledCorners(corners, img.fillAmount()), times(c, ColorRGBA(1, 0.8f, 0.15f, 1)), 0, 0);
@@ -231,13 +278,15 @@ void UiCollector::worldLabel(const TextLabel& label, const Camera& camera) {
     const Vec2 c(centre);
     const std::array<Vec2, 4> corners = {c + Vec2(-width, -height) * 0.5f, c + Vec2(-width, height) * 0.5f,
                                          c + Vec2(width, height) * 0.5f, c + Vec2(width, -height) * 0.5f};
+    if (covered(boundsOf(corners))) return;
     // Pixels stand in for canvas units here: the label's size is the projected font size.
     text(label, corners, Vec2(width, height), pixels);
 }
 
 void UiCollector::worldImage(const UiImage& img, const Camera& camera) {
-    // A sign over a pen: a bar of the pen's progress, two world units wide.
-    const Vec3 at = img.node().worldPosition();
+    // A sign over a pen: a bar of the pen's progress, two world units wide, hung under the
+    // pen's count (which stands at the sign's own point) so the digits stay clear.
+    const Vec3 at = img.node().worldPosition() - camera.up() * kSignBarDrop;
     const Vec3 left = camera.worldToScreenPoint(at - Vec3(1, 0, 0));
     const Vec3 right = camera.worldToScreenPoint(at + Vec3(1, 0, 0));
     if (!(left.z > camera.nearClip()) || !(right.z > camera.nearClip())) return;
@@ -245,8 +294,41 @@ void UiCollector::worldImage(const UiImage& img, const Camera& camera) {
     const Vec2 l(left), r(right);
     const std::array<Vec2, 4> corners = {l - Vec2(0, half), l + Vec2(0, half), r + Vec2(0, half),
                                          r - Vec2(0, half)};
+    if (covered(boundsOf(corners))) return;
     quad(corners, ColorRGBA(0, 0, 0, 0.4f), 0, 0);
     quad(filledCorners(corners, img.fillAmount()), times(img.color, ColorRGBA(1, 1, 1, 0.95f)), 0, 0);
+}
+
+void UiCollector::roundedBox(const std::array<Vec2, 4>& c, const ColorRGBA& color) {
+    // A cross of three boxes and a quarter disc in each corner, none overlapping another, so a
+    // translucent colour stays even.
+    const float w = glm::length(c[3] - c[0]), h = glm::length(c[1] - c[0]);
+    if (!(w > 0.0f) || !(h > 0.0f)) return;
+    const float r = 0.3f * std::min(w, h);
+    const float sx = r / w, sy = r / h;
+    // The arcs are smoothed over about a pixel and a half, so they meet the straight edges.
+    const float edge = std::min(0.5f, 1.5f / r);
+    auto box = [&](float s0, float t0, float s1, float t1) {
+        return std::array<Vec2, 4>{along(c, s0, t0), along(c, s0, t1), along(c, s1, t1), along(c, s1, t0)};
+    };
+    quad(box(sx, 0, 1 - sx, 1), color, 0, 0);
+    quad(box(0, sy, sx, 1 - sy), color, 0, 0);
+    quad(box(1 - sx, sy, 1, 1 - sy), color, 0, 0);
+    // Each corner square holds the quarter of a disc centred on its inner corner.
+    for (const float u : {-1.0f, 1.0f}) {
+        for (const float v : {-1.0f, 1.0f}) {
+            const float s0 = u < 0 ? 0 : 1 - sx, t0 = v < 0 ? 0 : 1 - sy;
+            const float u0 = u < 0 ? -1 : 0, v0 = v < 0 ? -1 : 0;
+            shape(box(s0, t0, s0 + sx, t0 + sy),
+                  {Vec2(u0, v0), Vec2(u0, v0 + 1), Vec2(u0 + 1, v0 + 1), Vec2(u0 + 1, v0)}, color, 2, edge);
+        }
+    }
+}
+
+void UiCollector::shape(const std::array<Vec2, 4>& c, const std::array<Vec2, 4>& uv, const ColorRGBA& color,
+                        float mode, float smoothing) {
+    static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
+    for (int i : kOrder) _vertices.push_back(UiVertex{c[i], uv[i], color, color, mode, 0, smoothing, 0});
 }
 
 void UiCollector::quad(const std::array<Vec2, 4>& c, const ColorRGBA& color, float mode, float smoothing) {

@@ -5,6 +5,7 @@
 
 #include "platform/math/color.h"
 #include "platform/math/math_types.h"
+#include "platform/math/rect.h"
 
 class Camera;
 class Canvas;
@@ -31,6 +32,9 @@ struct UiVertex {
 // Lays the UI model out in screen pixels as triangles: every live canvas from the bottom one
 // up (as the hit test orders them), its tree depth first, images then their labels; then the
 // labels and images that float in the world (pen counts, popups) projected through the camera.
+// Each canvas is laid out for the screen as it is now before it is read. A world label or sign
+// that would show under a visible screen element (the HUD, a panel's text) is left out, so
+// that the two never sit on each other.
 class UiCollector {
 public:
     explicit UiCollector(const GlyphAtlas& atlas) : _atlas(atlas) {}
@@ -42,13 +46,22 @@ public:
     // a fill amount taken off the right-hand side.
     static std::array<Vec2, 4> filledCorners(const std::array<Vec2, 4>& corners, float fill);
 
+    // Axis-aligned screen bounds of four corners.
+    static Rect boundsOf(const std::array<Vec2, 4>& corners);
+
 private:
+    void gatherCovers(const Canvas& canvas, const SceneNode& node);
+    bool covered(const Rect& screenBox) const;
+    void roundedBox(const std::array<Vec2, 4>& corners, const ColorRGBA& color);
     void visit(const Canvas& canvas, const SceneNode& node);
     void image(const UiImage& image, const std::array<Vec2, 4>& corners);
     void text(const TextLabel& label, const std::array<Vec2, 4>& corners, Vec2 rectSize, float fontSize);
     void worldLabel(const TextLabel& label, const Camera& camera);
     void worldImage(const UiImage& image, const Camera& camera);
     void quad(const std::array<Vec2, 4>& corners, const ColorRGBA& color, float mode, float smoothing);
+    // A quad with its own shape coordinates (-1..1 spans a whole disc or ring).
+    void shape(const std::array<Vec2, 4>& corners, const std::array<Vec2, 4>& uv, const ColorRGBA& color,
+               float mode, float smoothing);
     void glyphQuad(const std::array<Vec2, 4>& corners, Vec2 uv0, Vec2 uv1, const ColorRGBA& face,
                    const ColorRGBA& outline, float outlineWidth, float smoothing);
 
@@ -57,4 +70,5 @@ private:
     std::vector<Canvas*> _canvases;
     std::vector<TextLabel*> _labels;
     std::vector<UiImage*> _images;
+    std::vector<Rect> _covers;
 };

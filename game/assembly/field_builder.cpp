@@ -55,6 +55,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/safe_area_fitter.h"
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_image.h"
 
@@ -111,22 +112,23 @@ private:
         r.setAnchoredPosition(position);
         return r;
     }
+    // `width` in canvas units: room for the longest text the label shows.
     TextLabel& label(SceneNode& parent, const std::string& name, const std::string& text, Vec2 position,
-                     float size) {
+                     float size, float width = 900, Vec2 anchor = Vec2(0.5f, 0.5f)) {
         SceneNode& n = node(name, &parent);
-        rect(n, Vec2(1000, size * 1.5f), Vec2(0.5f, 0.5f), position);
+        rect(n, Vec2(width, size * 1.5f), anchor, position);
         auto& t = n.addComponent<TextLabel>();
         t.setText(text);
         t.fontSize = size;
         return t;
     }
     Button& button(SceneNode& parent, const std::string& name, Vec2 size, Vec2 position,
-                   const std::string& caption) {
+                   const std::string& caption, ColorRGBA face = ColorRGBA(1, 1, 1, 0.85f)) {
         SceneNode& n = node(name, &parent);
         rect(n, size, Vec2(0.5f, 0.5f), position);
-        n.addComponent<UiImage>().color = ColorRGBA(1, 1, 1, 0.85f);
+        n.addComponent<UiImage>().color = face;
         auto& b = n.addComponent<Button>();
-        if (!caption.empty()) label(n, name + "Text", caption, Vec2(0, 0), 64);
+        if (!caption.empty()) label(n, name + "Text", caption, Vec2(0, 0), 64, size.x * 0.9f);
         return b;
     }
 
@@ -394,7 +396,7 @@ void Builder::templates() {
     _sheepTemplate = &agentTemplate("Sheep", "Sheep", "Sheep", c.sheepRadius, c.sheepCruiseSpeed,
                                     c.sheepEscapeSpeed, wool);
     _wolfTemplate = &agentTemplate("Wolf", "Other", "Wolf", c.wolfRadius, 0, c.wolfEscapeSpeed,
-                                   _assets.material("Wolf", ColorRGBA(0.35f, 0.35f, 0.4f, 1), "wolf"));
+                                   _assets.material("Wolf", ColorRGBA(0.43f, 0.35f, 0.235f, 1), "wolf"));
 }
 
 void Builder::flocks() {
@@ -473,7 +475,7 @@ void Builder::spawners() {
     coinPool.PoolName = "Coin";
     coinPool.LifeTime = 12;
     draw(coin, "coin", &_assets.material("Coin", ColorRGBA(1, 0.82f, 0.1f, 1), "metal"),
-         Vec3(0.3f, 0.3f, 0.05f));
+         Vec3(0.3f, 0.3f, 0.09f));
     levels.CoinSpawner = spawnerFor("CoinSpawner", coin);
 
     auto effect = [&](const std::string& name, float lifeTime, const std::string& look) -> SceneNode& {
@@ -504,13 +506,16 @@ void Builder::spawners() {
 void Builder::ui() {
     SceneNode& canvasNode = node("Canvas");
     canvasNode.addComponent<RectTransform>();
-    canvasNode.addComponent<Canvas>();
+    // The layout is made for the 9:16 reference; on any other shape it shows whole, and the
+    // controls anchored to an edge of the safe area follow that edge.
+    canvasNode.addComponent<Canvas>().scaleMode = CanvasScaleMode::FitInside;
     _canvas = &canvasNode;
     SceneNode& safe = node("Screen", &canvasNode);
     auto& screenRect = safe.addComponent<RectTransform>();
     screenRect.anchorMin = Vec2(0, 0);
     screenRect.anchorMax = Vec2(1, 1);
     screenRect.sizeDelta = Vec2(0, 0);
+    safe.addComponent<SafeAreaFitter>();
 
     // The joystick shows under the finger while it is held.
     SceneNode& joystickNode = node("Joystick", &safe);
@@ -540,9 +545,12 @@ void Builder::ui() {
     hudRect.sizeDelta = Vec2(0, 0);
     score.MainCanvas = &hudRect;
     SceneNode& coinIcon = node("CoinIcon", &hud);
-    score.CoinPosition = &rect(coinIcon, Vec2(90, 90), Vec2(1, 1), Vec2(-300, -90));
+    // The top edge is the HUD bar: coins on the right, the timer and the bar in the middle and
+    // the left corner left free for a control.
+    score.CoinPosition = &rect(coinIcon, Vec2(90, 90), Vec2(1, 1), Vec2(-80, -100));
     coinIcon.addComponent<UiImage>().sprite = "coin";
-    score._currentLevelCoinText = &label(hud, "CoinCount", "0", Vec2(380, 870), 64);
+    score._currentLevelCoinText = &label(hud, "CoinCount", "0", Vec2(-260, -100), 64, 240, Vec2(1, 1));
+    score._currentLevelCoinText->alignment = TextAlignment::Right;
     SceneNode& flying = _scene.createTemplate("CoinImage");
     flying.addComponent<RectTransform>().sizeDelta = Vec2(90, 90);
     flying.addComponent<UiImage>().sprite = "coin";
@@ -569,13 +577,16 @@ void Builder::ui() {
 
     SceneNode& menu = panel("LoadoutPanel");
     LoadoutState& loadout = menu.addComponent<LoadoutState>();
-    loadout.LevelText = &label(menu, "LevelText", "LEVEL 1", Vec2(0, 650), 110);
+    loadout.LevelText = &label(menu, "LevelText", "LEVEL 1", Vec2(0, 600), 110);
     loadout.StartButton = &button(menu, "StartButton", Vec2(1080, 1400), Vec2(0, -150), "");
     loadout.StartButton->node().getComponent<UiImage>()->color = ColorRGBA(1, 1, 1, 0);
-    loadout.StartText = &label(menu, "StartText", "Tap to Start", Vec2(0, -500), 80);
+    loadout.StartText = &label(menu, "StartText", "Tap to Start", Vec2(0, -700), 80);
     loadout.StartZone = &loadout.StartButton->node();
     // Top left: the coin count holds the top right.
-    Button& soundButton = button(menu, "SoundButton", Vec2(120, 120), Vec2(-420, 820), "");
+    Button& soundButton = button(menu, "SoundButton", Vec2(120, 120), Vec2(0, 0), "");
+    soundButton.node().getComponent<RectTransform>()->anchorMin = Vec2(0, 1);
+    soundButton.node().getComponent<RectTransform>()->anchorMax = Vec2(0, 1);
+    soundButton.node().getComponent<RectTransform>()->setAnchoredPosition(Vec2(110, -100));
     soundButton.node().getComponent<UiImage>()->sprite = "sound";
     SceneNode& soundOff = node("SoundOff", &soundButton.node());
     rect(soundOff, Vec2(120, 120));
@@ -594,37 +605,53 @@ void Builder::ui() {
     GameInProgressState& play = playPanel.addComponent<GameInProgressState>();
     auto& timer = playPanel.addComponent<LevelTimer>();
     timer.LevelTime = config().levelTime;
-    TextLabel& timerText = label(playPanel, "Timer", "", Vec2(0, 860), 90);
+    TextLabel& timerText = label(playPanel, "Timer", "", Vec2(0, -100), 90, 240, Vec2(0.5f, 1));
     timer.SetTimeText(&timerText);
     SceneNode& barNode = node("ProgressBar", &playPanel);
-    rect(barNode, Vec2(600, 40), Vec2(0.5f, 0.5f), Vec2(0, 760));
+    rect(barNode, Vec2(560, 40), Vec2(0.5f, 1), Vec2(40, -215));
     auto& bar = barNode.addComponent<ProgressBar>();
     SceneNode& fill = node("Fill", &barNode);
-    rect(fill, Vec2(600, 40));
+    rect(fill, Vec2(560, 40));
     auto& fillImage = fill.addComponent<UiImage>();
     fillImage.sprite = "bar_fill";
-    bar.SetParts(&_field.player->node(), &fillImage, &label(barNode, "Level", "1", Vec2(-360, 0), 48));
+    bar.SetParts(&_field.player->node(), &fillImage, &label(barNode, "Level", "1", Vec2(-335, 0), 48, 90));
     play.SetProgressBar(&bar);
     _field.levelManager->ProgressBar = &bar;
     _field.play = &play;
 
     SceneNode& winPanel = panel("WinPanel");
     WinState& win = winPanel.addComponent<WinState>();
-    win.LevelComplate = &label(winPanel, "Completed", "", Vec2(0, 500), 100);
-    win.CoinText = &label(winPanel, "Coins", "0", Vec2(0, 150), 90);
-    win.MultiplyText = &label(winPanel, "Multiply", "x1.0", Vec2(0, 20), 70);
+    // The texts stand on a card of their own, so the field behind them never runs through them.
+    SceneNode& card = node("Card", &winPanel);
+    rect(card, Vec2(1000, 580), Vec2(0.5f, 0.5f), Vec2(0, 460));
+    auto& cardImage = card.addComponent<UiImage>();
+    cardImage.sprite = "card";
+    cardImage.color = ColorRGBA(0.08f, 0.16f, 0.08f, 0.5f);
+    win.LevelComplate = &label(winPanel, "Completed", "", Vec2(0, 620), 100, 960);
+    // Two lines: "LEVEL n" over "COMPLETED!".
+    win.LevelComplate->node().getComponent<RectTransform>()->sizeDelta.y = 240;
+    win.CoinText = &label(winPanel, "Coins", "0", Vec2(0, 390), 90, 500);
+    win.MultiplyText = &label(winPanel, "Multiply", "x1.0", Vec2(0, 250), 70, 300);
     win.MultiplyText->node().setLocalScale(Vec3(0, 0, 0));
     win.MultiplyText->node().setActive(false);
-    win.NextLevelButton = &button(winPanel, "NextLevel", Vec2(520, 170), Vec2(0, -450), "NEXT");
-    win.GoLoadoutButton = &button(winPanel, "Menu", Vec2(300, 110), Vec2(0, -650), "MENU");
+    win.NextLevelButton = &button(winPanel, "NextLevel", Vec2(520, 170), Vec2(0, -520), "NEXT",
+                                  ColorRGBA(0.2f, 0.68f, 0.3f, 1));
+    win.GoLoadoutButton =
+        &button(winPanel, "Menu", Vec2(300, 110), Vec2(0, -720), "MENU", ColorRGBA(0.25f, 0.45f, 0.8f, 1));
     win.NextLevelButton->onClick = [&win] { win.NextLevel(); };
     win.GoLoadoutButton->onClick = [&win] { win.GoLoadout(); };
     _field.win = &win;
 
     SceneNode& losePanel = panel("LosePanel");
     GameOverState& lose = losePanel.addComponent<GameOverState>();
-    lose.GameOverText = &label(losePanel, "Caption", "LEVEL FAILED", Vec2(0, 400), 100);
-    lose.RestartButton = &button(losePanel, "Restart", Vec2(520, 170), Vec2(0, -450), "RETRY");
+    SceneNode& loseCard = node("Card", &losePanel);
+    rect(loseCard, Vec2(1000, 220), Vec2(0.5f, 0.5f), Vec2(0, 450));
+    auto& loseCardImage = loseCard.addComponent<UiImage>();
+    loseCardImage.sprite = "card";
+    loseCardImage.color = ColorRGBA(0.08f, 0.16f, 0.08f, 0.5f);
+    lose.GameOverText = &label(losePanel, "Caption", "LEVEL FAILED", Vec2(0, 450), 100, 960);
+    lose.RestartButton = &button(losePanel, "Restart", Vec2(520, 170), Vec2(0, -520), "RETRY",
+                                 ColorRGBA(0.92f, 0.5f, 0.15f, 1));
     lose.RestartButton->onClick = [&lose] { lose.Restart(); };
     _field.lose = &lose;
 
@@ -645,9 +672,28 @@ void Builder::cameras() {
         return cam;
     };
     const float mid = (config().fieldTop + config().fieldBottom) * 0.5f;
-    cameras.SetLoadoutView(&view("LoadoutView", Vec3(0, 34, mid - 34), Vec3(0, 0, mid - 4), 11));
-    cameras.SetGeneralView(&view("GameView", Vec3(0, 46, mid - 30), Vec3(0, 0, mid + 1), 10));
-    cameras.SetFinishView(&view("FinishView", Vec3(0, 24, 4), Vec3(0, 0, 22), 10));
+    // The play and menu views hold the whole fenced field below the HUD bar on every screen
+    // shape; the finish view holds the row of pens.
+    const float w = config().fieldHalfWidth, b = config().fieldBottom, t = config().fieldTop;
+    auto frameBox = [](VirtualCamera& cam, Vec3 lo, Vec3 hi, float top) {
+        for (int i = 0; i < 8; ++i)
+            cam.framedPoints.push_back(Vec3(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z));
+        cam.framingMargins.top = top;
+    };
+    VirtualCamera& loadoutView = view("LoadoutView", Vec3(0, 34, mid - 34), Vec3(0, 0, mid - 4), 11);
+    // Below the level's name, above "Tap to Start".
+    frameBox(loadoutView, Vec3(-w, 0, b), Vec3(w, 1, t), 0.25f);
+    loadoutView.framingMargins.bottom = 0.2f;
+    cameras.SetLoadoutView(&loadoutView);
+    VirtualCamera& gameView = view("GameView", Vec3(0, 46, mid - 30), Vec3(0, 0, mid + 1), 10);
+    frameBox(gameView, Vec3(-w, 0, b), Vec3(w, 1, t), 0.14f);
+    cameras.SetGeneralView(&gameView);
+    VirtualCamera& finishView = view("FinishView", Vec3(0, 24, 4), Vec3(0, 0, 22), 10);
+    frameBox(finishView, Vec3(-12 - kPenWidth * 0.5f, 0, 24 - kPenDepth * 0.5f),
+             Vec3(12 + kPenWidth * 0.5f, 1, 24 + kPenDepth * 0.5f), 0.43f);
+    // Between the win panel's texts and its controls.
+    finishView.framingMargins.bottom = 0.29f;
+    cameras.SetFinishView(&finishView);
     VirtualCamera& lose = view("LoseView", Vec3(0, 14, -10), Vec3(0, 0, 0), 10);
     lose.followOffset = Vec3(0, 10, -9);
     cameras.SetLoseView(&lose);

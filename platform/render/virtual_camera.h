@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/math/math_types.h"
@@ -29,6 +30,19 @@ public:
     float fieldOfView = 60.0f;
     // Seconds of the blend into this camera; the rig's default when empty.
     std::optional<float> blendTime;
+    // World points this view keeps on the screen whatever its shape: the rig backs the camera
+    // away along its forward axis, never nearer than the node, until every point lies inside
+    // the screen less `framingMargins`, then slides it along its up axis to share out the room
+    // left above and below them. The angle and the lens stay. Empty: the view is shown as placed.
+    std::vector<Vec3> framedPoints;
+    // Shares of the screen's width (left, right) and height (bottom, top) kept clear of the
+    // framed points, each in [0, 0.45].
+    struct Margins {
+        float left = 0.03f;
+        float right = 0.03f;
+        float bottom = 0.03f;
+        float top = 0.03f;
+    } framingMargins;
 
     void onCreate() override;
     void onActivate() override;

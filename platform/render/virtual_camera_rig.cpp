@@ -1,6 +1,10 @@
 #include "platform/render/virtual_camera_rig.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <glm/trigonometric.hpp>
 
 #include "platform/core/scene.h"
 #include "platform/render/virtual_camera.h"
@@ -69,9 +73,64 @@ VirtualCamera* VirtualCameraRig::choose() const {
     return best;
 }
 
-VirtualCameraRig::Pose VirtualCameraRig::viewOf(const VirtualCamera& camera) {
+VirtualCameraRig::Pose VirtualCameraRig::viewOf(const VirtualCamera& camera) const {
     const SceneNode& node = camera.node();
-    return Pose{node.worldPosition(), node.worldRotation(), drawableFieldOfView(camera.fieldOfView)};
+    Pose pose{node.worldPosition(), node.worldRotation(), drawableFieldOfView(camera.fieldOfView)};
+    if (camera.framedPoints.empty()) return pose;
+    pose.position += framingOffset(camera, pose.position, pose.rotation, pose.fieldOfView);
+    return pose;
+}
+
+Vec3 VirtualCameraRig::framingOffset(const VirtualCamera& camera, const Vec3& position, const Quat& rotation,
+                                     float fieldOfView) const {
+    const float tanV = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float tanH = tanV * _camera.aspect();
+    const VirtualCamera::Margins& m = camera.framingMargins;
+    auto share = [](float v) { return std::clamp(v, 0.0f, 0.45f); };
+    // A margin of share s keeps points within (1 - 2s) of the half-screen on that side: these
+    // are the slopes (offset over depth) each side allows.
+    const float left = tanH * (1.0f - 2.0f * share(m.left)), right = tanH * (1.0f - 2.0f * share(m.right));
+    const float bottom = tanV * (1.0f - 2.0f * share(m.bottom)), top = tanV * (1.0f - 2.0f * share(m.top));
+    const Quat toCamera = glm::inverse(rotation);
+    std::vector<Vec3>& local = _framingScratch;
+    local.clear();
+    for (const Vec3& p : camera.framedPoints) local.push_back(toCamera * (p - position));
+
+    // Backed away by d, a point at (x, y, z) in camera space keeps inside the sides while
+    // -left (z + d) <= x <= right (z + d). Up and down the camera may also slide by s, which
+    // keeps y - s within -bottom (z + d) .. top (z + d); some s serves every point once
+    // y_i - y_j <= top (z_i + d) + bottom (z_j + d) for every pair.
+    float back = 0.0f;
+    for (const Vec3& p : local) back = std::max({back, p.x / right - p.z, -p.x / left - p.z});
+    for (const Vec3& p : local)
+        for (const Vec3& q : local)
+            back = std::max(back, (p.y - q.y - top * p.z - bottom * q.z) / (top + bottom));
+
+    // Of the slides that fit, the one that leaves as much room on the screen above the points
+    // as below them: the room above grows with s and the room below shrinks, so halve.
+    float lo = -std::numeric_limits<float>::infinity(), hi = std::numeric_limits<float>::infinity();
+    for (const Vec3& p : local) {
+        lo = std::max(lo, p.y - top * (p.z + back));
+        hi = std::min(hi, p.y + bottom * (p.z + back));
+    }
+    if (!(lo <= hi)) return rotation * Vec3(0.0f, 0.0f, -back);
+    auto roomAboveLessBelow = [&](float slide) {
+        float above = std::numeric_limits<float>::infinity(), below = above;
+        for (const Vec3& p : local) {
+            const float slope = (p.y - slide) / (p.z + back);
+            above = std::min(above, top - slope);
+            below = std::min(below, bottom + slope);
+        }
+        return above - below;
+    };
+    for (int i = 0; i < 40; ++i) {
+        const float mid = 0.5f * (lo + hi);
+        if (roomAboveLessBelow(mid) < 0.0f)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return rotation * Vec3(0.0f, 0.5f * (lo + hi), -back);
 }
 
 VirtualCameraRig::Pose VirtualCameraRig::currentPose() const {

@@ -17,7 +17,9 @@ class VirtualCamera;
 // over the new camera's blend time (the default when it has none), eased in and out, in frame
 // time. A blend that is interrupted therefore starts from the blended pose it had reached. The
 // very first view is cut to, as there is nothing to blend from. With no live camera the real
-// camera stays where it is.
+// camera stays where it is. A view with framed points is backed away to hold them on the screen
+// as the real camera's viewport is shaped now, and slid up or down to centre them in the room
+// left over (see VirtualCamera::framedPoints).
 class VirtualCameraRig : public SceneService {
 public:
     explicit VirtualCameraRig(Scene& scene);
@@ -54,7 +56,10 @@ private:
     void beginTransitionTo(const VirtualCamera& next);
     void apply(const Pose& pose);
     Pose currentPose() const;
-    static Pose viewOf(const VirtualCamera& camera);
+    Pose viewOf(const VirtualCamera& camera) const;
+    // How far a framed view moves from its node to hold its points (VirtualCamera::framedPoints).
+    Vec3 framingOffset(const VirtualCamera& camera, const Vec3& position, const Quat& rotation,
+                       float fieldOfView) const;
 
     Scene& _scene;
     Camera _camera;
@@ -69,4 +74,6 @@ private:
     float _blendDuration = 0.0f;
     float _blendElapsed = 0.0f;
     uint64_t _activationCount = 0;
+    // Camera-space framed points, kept to spare an allocation per framed view and frame.
+    mutable std::vector<Vec3> _framingScratch;
 };

@@ -1,5 +1,6 @@
 #include "platform/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/virtual_camera_rig.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/safe_area_fitter.h"
 
 namespace {
 glm::mat4 localMatrix(const SceneNode& n) {
@@ -21,6 +23,10 @@ glm::mat4 localMatrix(const SceneNode& n) {
 bool invertible(const glm::mat4& m) {
     const float det = glm::determinant(m);
     return std::isfinite(det) && std::abs(det) > 1e-30f;
+}
+
+bool sameRect(const Rect& a, const Rect& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
 bool isPositive(float v) {
@@ -64,15 +70,88 @@ Vec2 Canvas::screenSize() const {
     return Vec2(static_cast<float>(source->pixelWidth()), static_cast<float>(source->pixelHeight()));
 }
 
+ScreenInsets Canvas::safeInsets() const {
+    const auto* area = scene().findService<SafeArea>();
+    if (!area) return {};
+    ScreenInsets in = area->insets();
+    const Vec2 screen = screenSize();
+    // Opposite insets that meet or cross leave one pixel, shared in their proportion.
+    auto cut = [](float& a, float& b, float length) {
+        const float room = std::max(length - 1.0f, 0.0f);
+        if (a + b <= room) return;
+        const float k = room / (a + b);
+        a *= k;
+        b *= k;
+    };
+    cut(in.left, in.right, screen.x);
+    cut(in.bottom, in.top, screen.y);
+    return in;
+}
+
 float Canvas::scaleFactor() const {
-    return screenSize().x / _referenceResolution.x;
+    const Vec2 screen = screenSize();
+    if (scaleMode == CanvasScaleMode::MatchWidth) return screen.x / _referenceResolution.x;
+    const ScreenInsets in = safeInsets();
+    const Vec2 safe(screen.x - in.left - in.right, screen.y - in.bottom - in.top);
+    return std::min(safe.x / _referenceResolution.x, safe.y / _referenceResolution.y);
+}
+
+Canvas::Layout Canvas::currentLayout() const {
+    const float scale = scaleFactor();
+    const Vec2 size = screenSize() / scale;
+    const auto* own = node().getComponent<RectTransform>();
+    const Vec2 pivot = own ? own->pivot : Vec2(0.5f, 0.5f);
+    Layout layout;
+    layout.root = Rect{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+    const ScreenInsets in = safeInsets();
+    layout.safe = Rect{layout.root.x + in.left / scale, layout.root.y + in.bottom / scale,
+                       size.x - (in.left + in.right) / scale, size.y - (in.bottom + in.top) / scale};
+    return layout;
 }
 
 Rect Canvas::rect() const {
-    const Vec2 size = screenSize() / scaleFactor();
-    const auto* own = node().getComponent<RectTransform>();
-    const Vec2 pivot = own ? own->pivot : Vec2(0.5f, 0.5f);
-    return Rect{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+    const Layout layout = currentLayout();
+    if (!_hasLayout) {
+        _laidOut = layout;
+        _hasLayout = true;
+    }
+    return layout.root;
+}
+
+Rect Canvas::safeRect() const {
+    return currentLayout().safe;
+}
+
+void Canvas::refreshLayout() {
+    rect();  // records the layout the tree was made for, if nobody has asked yet
+    const Layout before = _laidOut;
+    const Layout now = currentLayout();
+    if (_refreshed && sameRect(now.root, before.root) && sameRect(now.safe, before.safe)) return;
+    _laidOut = now;
+    _refreshed = true;
+    for (SceneNode* child : node().children()) relayout(*child, before.root, now.root);
+}
+
+void Canvas::relayout(SceneNode& n, const Rect& oldParent, const Rect& newParent) {
+    auto* rect = n.getComponent<RectTransform>();
+    // Below a node without a rectangle everything lays out in an empty one: nothing moves.
+    if (!rect) return;
+    const Rect oldRect = rect->rectIn(oldParent);
+    Vec3 local = n.localPosition();
+    if (n.getComponent<SafeAreaFitter>()) {
+        const Rect safe = _laidOut.safe;
+        rect->anchorMin = Vec2(0, 0);
+        rect->anchorMax = Vec2(1, 1);
+        rect->sizeDelta = safe.size() - newParent.size();
+        const Vec2 at = safe.min() + rect->pivot * safe.size();
+        local = Vec3(at.x, at.y, local.z);
+    } else {
+        const Vec2 shift = rect->referencePointIn(newParent) - rect->referencePointIn(oldParent);
+        local += Vec3(shift, 0.0f);
+    }
+    n.setLocalPosition(local);
+    const Rect newRect = rect->rectIn(newParent);
+    for (SceneNode* child : n.children()) relayout(*child, oldRect, newRect);
 }
 
 Canvas* Canvas::of(const SceneNode& node) {

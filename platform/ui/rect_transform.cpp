@@ -12,7 +12,10 @@ Rect RectTransform::parentRect() const {
 }
 
 Vec2 RectTransform::referencePoint() const {
-    const Rect p = parentRect();
+    return referencePointIn(parentRect());
+}
+
+Vec2 RectTransform::referencePointIn(const Rect& p) const {
     const Vec2 lo = p.min() + anchorMin * p.size();
     const Vec2 hi = p.min() + anchorMax * p.size();
     return lo + pivot * (hi - lo);
@@ -30,7 +33,10 @@ void RectTransform::setAnchoredPosition(const Vec2& position) {
 
 Rect RectTransform::rect() const {
     if (const auto* canvas = node().getComponent<Canvas>()) return canvas->rect();
-    const Rect p = parentRect();
+    return rectIn(parentRect());
+}
+
+Rect RectTransform::rectIn(const Rect& p) const {
     const Vec2 size = (anchorMax - anchorMin) * p.size() + sizeDelta;
     return Rect{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }

@@ -41,6 +41,10 @@ public:
 
     // In the node's local space, relative to the pivot.
     Rect rect() const;
+    // The same two for a given parent rectangle (in the parent's local space): where the
+    // anchors would put the reference point and what size the rectangle would have.
+    Rect rectIn(const Rect& parent) const;
+    Vec2 referencePointIn(const Rect& parent) const;
     float width() const { return rect().width; }
     float height() const { return rect().height; }
 

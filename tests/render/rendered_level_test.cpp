@@ -10,6 +10,7 @@
 
 #include "app/render/gl_renderer.h"
 #include "app/render/gl_window.h"
+#include "app/render/model_builder.h"
 #include "app/render/png_screen_capture.h"
 #include "app/session/game_session.h"
 #include "game/flock/flock_agent.h"
@@ -120,8 +121,13 @@ TEST_F(RenderedLevelTest, PictureShowsThePenAndTheSheepInTheirColours) {
     for (const Finish* pen : game->field().pens) {
         if (!pen->node().activeInHierarchy()) continue;
         ++pens;
-        EXPECT_TRUE(colourNear(image, cam, pen->node().worldPosition(), pen->FlockAgentColor, 6))
-            << "pen colour missing at " << pen->node().name();
+        // A darker floor of the pen's colour inside a rim of the full colour.
+        EXPECT_TRUE(colourNear(image, cam, pen->node().worldPosition(),
+                               ModelBuilder::penFloorColor(pen->FlockAgentColor), 6))
+            << "pen floor missing at " << pen->node().name();
+        const Vec3 rim = pen->node().worldPosition() + pen->node().worldRotation() * Vec3(3.57f, 0, 0);
+        EXPECT_TRUE(colourNear(image, cam, rim, pen->FlockAgentColor, 4))
+            << "pen colour missing on the rim of " << pen->node().name();
     }
     EXPECT_GE(pens, 1);
 

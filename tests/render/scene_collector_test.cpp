@@ -59,7 +59,7 @@ TEST(SceneCollectorTest, HiddenAndDisabledRenderersAreLeftOut) {
     auto& hidden = scene.createNode("Hidden").addComponent<MeshRenderer>();
     auto& disabled = scene.createNode("Disabled").addComponent<MeshRenderer>();
     for (MeshRenderer* r : {&shown, &hidden, &disabled}) {
-        r->shape = "pen_floor";
+        r->shape = "crate";  // no model of its own: drawn as one box
         r->setSharedMaterial(&m);
     }
     hidden.node().setActive(false);
@@ -68,7 +68,7 @@ TEST(SceneCollectorTest, HiddenAndDisabledRenderersAreLeftOut) {
     SceneCollector collector;
     InstanceBatcher batcher;
     collector.collect(scene, batcher);
-    // The meadow around the field is always there; the one live floor joins it.
+    // The meadow around the field is always there; the one live box joins it.
     EXPECT_EQ(batcher.instanceCount(), 2u);
 }
 

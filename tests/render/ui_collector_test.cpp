@@ -2,14 +2,19 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <string>
 
+#include "app/render/gl_renderer.h"
 #include "app/render/glyph_atlas.h"
 #include "app/render/ui_collector.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/render/virtual_camera_rig.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text_label.h"
 #include "platform/ui/ui_image.h"
 
 namespace {
@@ -123,4 +128,48 @@ TEST(GlyphAtlasTest, BakesPrintableCharacters) {
     EXPECT_FLOAT_EQ(atlas.measure("ab\nabc"), atlas.measure("abc"));
     // Characters outside the atlas draw as a question mark, not as nothing.
     EXPECT_FLOAT_EQ(atlas.glyph('\x01').advance, atlas.glyph('?').advance);
+}
+
+// A pen's count floats in the world; when the camera brings it under the HUD it is left out
+// rather than drawn through the bar, and it shows again once it is clear.
+TEST_F(UiCollectorTest, WorldLabelUnderAScreenElementIsLeftOut) {
+    GlyphAtlas font;
+    std::string error;
+    ASSERT_TRUE(font.load(GlRenderer::kDefaultFont, error)) << error;
+    Camera& cam = scene.service<VirtualCameraRig>().camera();
+    cam.setPose(Vec3(0, 0, -10), Quat(1, 0, 0, 0));
+    image(Vec2(0.5f, 1), Vec2(1080, 200), Vec2(0, -100));  // a bar over the top of the screen
+    SceneNode& count = scene.createNode("Count");
+    count.addComponent<TextLabel>().setText("8");
+    count.getComponent<TextLabel>()->fontSize = 1.0f;
+
+    auto drawn = [&](Vec3 at) {
+        count.setLocalPosition(at);
+        UiCollector ui(font);
+        ui.collect(scene, cam);
+        return ui.vertices().size();
+    };
+    const size_t bar = 6;
+    const float top = 10.0f * std::tan(glm::radians(cam.fieldOfView() * 0.5f));
+    EXPECT_EQ(drawn(Vec3(0, top * 0.95f, 0)), bar);
+    EXPECT_GT(drawn(Vec3(0, 0, 0)), bar);
+}
+
+TEST_F(UiCollectorTest, ButtonIsARaisedRoundedSlabUnderItsLabel) {
+    UiImage& face = image(Vec2(0.5f, 0.5f), Vec2(400, 160), Vec2(0, 0));
+    face.color = ColorRGBA(0.2f, 0.6f, 0.3f, 1);
+    face.node().addComponent<Button>();
+    UiCollector ui(atlas);
+    ui.collect(scene, scene.service<VirtualCameraRig>().camera());
+    // Two slabs (edge, then face) of three boxes and four rounded corners each.
+    ASSERT_EQ(ui.vertices().size(), 2u * 7u * 6u);
+    const auto& v = ui.vertices();
+    const Box edge = boundsOf(v, 0, 42), top = boundsOf(v, 42, 42);
+    EXPECT_NEAR(top.left, 170, 0.01f);
+    EXPECT_NEAR(top.right, 370, 0.01f);
+    EXPECT_LT(edge.bottom, top.bottom);
+    EXPECT_LT(v[0].color.g, v[42].color.g);
+    int corners = 0;
+    for (const UiVertex& vertex : v) corners += vertex.mode == 2 ? 1 : 0;
+    EXPECT_EQ(corners, 2 * 4 * 6);
 }

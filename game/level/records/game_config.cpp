@@ -81,10 +81,10 @@ private:
 };
 
 std::vector<GameConfig::NamedColor> defaultColors() {
-    return {{"Pink", {255, 110, 170, 255}},
-            {"Blue", {70, 140, 255, 255}},
-            {"Yellow", {255, 210, 40, 255}},
-            {"Green", {90, 200, 90, 255}}};
+    return {{"Magenta", {165, 30, 130, 255}},
+            {"Blue", {85, 175, 255, 255}},
+            {"White", {245, 250, 250, 255}},
+            {"Black", {30, 30, 28, 255}}};
 }
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -291,4 +292,49 @@ TEST_F(VirtualCameraRigTest, ClonedCameraFollowsTheClonedTarget) {
     scene.frame(0.1f);
     EXPECT_EQ(rig().activeCamera(), cloned) << "the template's own camera never goes live";
     expectNear(cameraPosition(), Vec3(20, 3, 4), "position");
+}
+
+// A view looking down at a 20 x 40 plot: framed, it backs away until the plot's corners are in
+// the screen less the margins on any screen shape, no further than one margin needs, and slides
+// up or down so that the room left over is shared above and below.
+TEST_F(VirtualCameraRigTest, FramedViewBacksAwayToHoldItsPointsOnEveryScreenShape) {
+    VirtualCamera& view = addCamera("Framed", 10, Vec3(0, 20, -15), Vec3(55, 0, 0));
+    for (const float x : {-10.0f, 10.0f})
+        for (const float z : {-20.0f, 20.0f}) view.framedPoints.push_back(Vec3(x, 0, z));
+    view.framingMargins = {0.05f, 0.05f, 0.05f, 0.15f};
+    scene.start();
+    const std::pair<int, int> shapes[] = {{540, 960}, {1170, 2532}, {768, 1024}, {900, 900}, {1280, 720}};
+    for (const auto& [w, h] : shapes) {
+        const std::string shape = std::to_string(w) + "x" + std::to_string(h);
+        rig().camera().setViewportSize(w, h);
+        run(0.1f);
+        const Camera& cam = rig().camera();
+        // The angle and the lens stay; the camera moves back and up or down, never sideways.
+        EXPECT_NEAR(std::abs(glm::dot(cam.rotation(), view.node().worldRotation())), 1.0f, 1e-5f) << shape;
+        const Vec3 moved = cam.position() - view.node().worldPosition();
+        EXPECT_NEAR(glm::dot(moved, cam.right()), 0.0f, 1e-4f) << shape;
+        EXPECT_LE(glm::dot(moved, cam.forward()), 1e-4f) << shape;
+        float tightest = 1.0f, lowest = 1.0f, highest = 0.0f;
+        for (const Vec3& p : view.framedPoints) {
+            const Vec3 s = cam.worldToScreenPoint(p);
+            const float u = s.x / static_cast<float>(w), v = s.y / static_cast<float>(h);
+            EXPECT_GE(u, 0.05f - 1e-4f) << shape;
+            EXPECT_LE(u, 0.95f + 1e-4f) << shape;
+            EXPECT_GE(v, 0.05f - 1e-4f) << shape;
+            EXPECT_LE(v, 0.85f + 1e-4f) << shape;
+            tightest = std::min({tightest, u - 0.05f, 0.95f - u, v - 0.05f, 0.85f - v});
+            lowest = std::min(lowest, v);
+            highest = std::max(highest, v);
+        }
+        EXPECT_LT(tightest, 1e-3f) << shape << ": backed away further than needed";
+        EXPECT_NEAR(lowest - 0.05f, 0.85f - highest, 1e-3f) << shape << ": room above and below";
+    }
+}
+
+TEST_F(VirtualCameraRigTest, UnframedViewIsShownAsPlaced) {
+    VirtualCamera& view = addCamera("Plain", 10, Vec3(0, 30, -20), Vec3(55, 0, 0));
+    scene.start();
+    rig().camera().setViewportSize(1170, 2532);
+    run(0.1f);
+    EXPECT_EQ(cameraPosition(), view.node().worldPosition());
 }
