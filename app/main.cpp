@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < levels; ++i) {
         // A fresh bot each level: what it learns of one field's flocks (how near it must push)
         // should not make it timid on the next.
-        HerdingBot herdingBot(session.scene());
+        HerdingBot herdingBot(session.scene(), &session);
         const std::function<void(GameSession&)> player = [&](GameSession&) {
             if (bot) herdingBot.step();
         };
