@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/session/level_run.h"
 #include "app/session/press_router.h"
 
 #include "framework/managers/data_manager.h"
@@ -106,42 +107,11 @@ bool GameSession::inState(const std::string& name) const {
     return gm && gm->CurrentState && gm->CurrentState->GetName() == name;
 }
 
-void GameSession::waitForLoadout() {
-    for (int i = 0; i < 600 && !inState("Loadout"); ++i) frame();
-}
-
 LevelResult GameSession::playLevel(const std::function<void(GameSession&)>& beforeFrame, double maxSeconds) {
-    waitForLoadout();
-    LevelResult result;
-    DataManager* data = _field.dataManager;
-    result.level = data ? data->Level : 1;
-    // The tap is routed at the start of the next frame, which thus already plays the level: its
-    // play time counts from that frame's time.
-    if (_field.loadout && _field.loadout->StartButton) tap(*_field.loadout->StartButton);
-    frame();
-    const double start = _scene->clock().time;
-    while (inState("GameInProgress") && _scene->clock().time - start < maxSeconds) {
-        if (beforeFrame) beforeFrame(*this);
-        frame();
+    LevelRun run(*this, beforeFrame, maxSeconds);
+    while (run.step()) {
     }
-    // The finger leaves the screen when the level ends, whoever drove it: a driver made for the
-    // next level must be able to press again.
-    releaseAll();
-    result.playSeconds = _scene->clock().time - start;
-    result.won = inState("Win");
-    result.score = _field.levelManager ? _field.levelManager->CurrentScore() : 0;
-    if (result.won) {
-        // The win panel tallies the coins; its next-level control shows when that is done.
-        Button* next = _field.win ? _field.win->NextLevelButton : nullptr;
-        for (int i = 0; i < 600 && next && !next->node().activeInHierarchy(); ++i) frame();
-        result.coins = _field.scoreManager ? _field.scoreManager->GetCurrentCoin() : 0;
-        // The control's code runs in a frame of this level's play, not in the next one's.
-        if (next && tap(*next)) frame();
-    } else if (inState("GameOver")) {
-        result.coins = _field.scoreManager ? _field.scoreManager->GetCurrentCoin() : 0;
-        if (_field.lose && _field.lose->RestartButton && tap(*_field.lose->RestartButton)) frame();
-    }
-    return result;
+    return run.result();
 }
 
 void GameSession::quit() {

@@ -75,7 +75,8 @@ public:
     void setRender(std::function<void()> render) { _render = std::move(render); }
     bool inState(const std::string& name) const;
     // From the menu: taps start, plays with `beforeFrame` steering until the level is won or
-    // lost (or `maxSeconds` pass), then leaves through the panel's control, as a player would.
+    // lost (or `maxSeconds` pass), then leaves through the panel's control, as a player would
+    // (a LevelRun to its end).
     LevelResult playLevel(const std::function<void(GameSession&)>& beforeFrame, double maxSeconds = 600);
     // Sends the app to the background and back unless it is there already, and quits: the data
     // manager saves. Only the first call does anything.
@@ -83,8 +84,6 @@ public:
     bool hasQuit() const { return _quitted; }
 
 private:
-    void waitForLoadout();
-
     SessionOptions _options;
     FieldAssets _assets;
     std::unique_ptr<PreferenceStore> _preferences;
