@@ -113,7 +113,7 @@ bool LevelRun::leave() {
 
 std::string describe(const LevelResult& r) {
     char line[128];
-    std::snprintf(line, sizeof line, "level %d: %s in %.1f s, score %d, coins %d", r.level, r.won ? "won" : "lost",
-                  r.playSeconds, r.score, r.coins);
+    std::snprintf(line, sizeof line, "level %d: %s in %.1f s, score %d, coins %d", r.level,
+                  r.won ? "won" : "lost", r.playSeconds, r.score, r.coins);
     return line;
 }
