@@ -19,7 +19,8 @@ constexpr const char* kGlyphAtlas = "/assets/fonts/glyphs.atlas";
 constexpr double kMaxPixelRatio = 2.0;
 }  // namespace
 
-WebFrontEnd::WebFrontEnd(GameSession& session, const Options& options) : _session(session), _options(options) {}
+WebFrontEnd::WebFrontEnd(GameSession& session, const Options& options)
+    : _session(session), _options(options) {}
 
 WebFrontEnd::~WebFrontEnd() {
     emscripten_cancel_main_loop();

@@ -15,9 +15,9 @@
 #include "framework/managers/data_manager.h"
 #include "framework/managers/game_manager.h"
 #include "game/player/player.h"
-#include "platform/core/scene_node.h"
 #include "platform/audio/audio_device.h"
 #include "platform/core/log.h"
+#include "platform/core/scene_node.h"
 
 namespace {
 constexpr const char* kDataFolder = "/data";
@@ -108,8 +108,9 @@ EMSCRIPTEN_KEEPALIVE const char* herding_probe() {
     const int level = field.dataManager ? field.dataManager->Level : 0;
     const Vec3 dog = field.player ? field.player->node().worldPosition() : Vec3(0);
     char buffer[256];
-    std::snprintf(buffer, sizeof buffer, "{\"state\": \"%s\", \"level\": %d, \"dog\": [%.3f, %.3f], \"paused\": %s}",
-                  state.c_str(), level, dog.x, dog.z, session.paused() ? "true" : "false");
+    std::snprintf(buffer, sizeof buffer,
+                  "{\"state\": \"%s\", \"level\": %d, \"dog\": [%.3f, %.3f], \"paused\": %s}", state.c_str(),
+                  level, dog.x, dog.z, session.paused() ? "true" : "false");
     json = buffer;
     return json.c_str();
 }

@@ -3,7 +3,8 @@
 // Serves the folder on a free localhost port, then checks that the page draws the field, that a
 // tap starts the level and a drag moves the dog, that the audio runs after the first tap, that
 // the bot wins a level and a reload keeps the level reached, that the page starts offline once
-// visited, and that no page error is logged on the way. Exits non-zero on the first failure.
+// visited, that no page error is logged on the way, and that a browser without WebGL2 gets a
+// plain message instead of a broken page. Exits non-zero on the first failure.
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
@@ -119,12 +120,13 @@ async function main() {
   if (!existsSync(path.join(pageDir, 'herding.wasm'))) throw new Error(`no web build in ${pageDir}; run scripts/web --no-serve`);
   const server = await serve(pageDir);
   const origin = `http://127.0.0.1:${server.address().port}`;
-  const browser = await chromium.launch({
+  const launch = (extra = []) => chromium.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist',
            '--disable-background-networking', '--disable-component-update', '--disable-sync',
-           '--no-first-run', '--no-default-browser-check', '--disable-default-apps'],
+           '--no-first-run', '--no-default-browser-check', '--disable-default-apps', ...extra],
   });
+  const browser = await launch();
   const errors = [];
   const watch = (page) => {
     page.on('pageerror', (e) => errors.push(`page error: ${e.message}`));
@@ -206,6 +208,17 @@ async function main() {
     await botContext.close();
 
     check(errors.length === 0, 'no page error was logged' + (errors.length ? ':\n  ' + errors.join('\n  ') : ''));
+
+    const plain = await launch(['--disable-webgl2']);
+    try {
+      const page = await (await plain.newContext(phone)).newPage();
+      await page.goto(origin + '/');
+      const message = await page.locator('#error').innerText({ timeout: 10000 });
+      check(/needs WebGL2/.test(message) && (await page.locator('#error').isVisible()),
+            'without WebGL2 the page says so');
+    } finally {
+      await plain.close();
+    }
   } finally {
     await browser.close();
     server.close();
