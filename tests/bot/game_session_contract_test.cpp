@@ -63,6 +63,30 @@ TEST_F(GameSessionContract, ATapOnStartRunsTheControlInsideTheNextFrame) {
     EXPECT_EQ(session.scene().clock().frameCount, framesBefore + 1);
 }
 
+TEST_F(GameSessionContract, APressThatAControlTakesNeverReachesTheJoystick) {
+    toMenu();
+    const Vec2 start = middleOf(session.field().loadout->StartButton);
+    // The finger stays down and slides after pressing start, as a player's often does.
+    session.pointerDown(start);
+    session.frame();
+    ASSERT_TRUE(session.inState("GameInProgress"));
+    const Input& input = session.scene().service<Input>();
+    EXPECT_FALSE(input.pointerDownThisFrame());
+    for (int i = 1; i <= 30; ++i) {
+        session.pointerMove(start + Vec2(5.0f * static_cast<float>(i), 0));
+        session.frame();
+        EXPECT_FALSE(input.pointerHeld());
+        EXPECT_EQ(session.field().joystick->MoveVector(), Vec3(0, 0, 0));
+    }
+    session.pointerUp(start + Vec2(150, 0));
+    session.frame();
+    EXPECT_FALSE(input.pointerUpThisFrame());
+    // The next press is the game's again.
+    session.pointerDown(start);
+    session.frame();
+    EXPECT_TRUE(input.pointerDownThisFrame());
+}
+
 TEST_F(GameSessionContract, ADragAwayFromTheControlsSteersTheDog) {
     toMenu();
     tapAt(middleOf(session.field().loadout->StartButton));

@@ -170,6 +170,35 @@ async function main() {
     await touch('touchEnd', 275, 600);
     console.log(`     dog from ${before} to ${during}`);
     check(during[0] - before[0] > 0.5, 'a drag to the right moves the dog to the right');
+
+    // Hiding the page pauses the game, which saves, and the data folder goes to IndexedDB.
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    check((await page.evaluate(() => window.herdingProbe())).paused, 'a hidden page pauses the game');
+    const storedSave = () => page.evaluate(() => new Promise((resolve) => {
+      const open = indexedDB.open('/data');
+      open.onerror = () => resolve(false);
+      open.onsuccess = () => {
+        const db = open.result;
+        if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); resolve(false); return; }
+        const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/data/GD/Velmo.dat');
+        get.onsuccess = () => { db.close(); resolve(!!get.result); };
+        get.onerror = () => { db.close(); resolve(false); };
+      };
+    }));
+    let stored = false;
+    for (let i = 0; i < 50 && !stored; ++i) {
+      stored = await storedSave();
+      if (!stored) await page.waitForTimeout(100);
+    }
+    check(stored, 'the save is stored in IndexedDB when the page is hidden');
+    await setHidden(false);
+    check(!(await page.evaluate(() => window.herdingProbe())).paused, 'showing the page again resumes the game');
+
     await page.waitForFunction(() => navigator.serviceWorker.ready.then(() => true), null, { timeout: 20000 });
     await context.close();
 
