@@ -4,25 +4,14 @@
 
 #include "app/session/level_run.h"
 #include "app/session/press_router.h"
-
-#include "framework/managers/data_manager.h"
 #include "framework/managers/game_manager.h"
-#include "game/level/flow/level_manager.h"
-#include "game/level/hud/score_manager.h"
-#include "game/states/game_over_state.h"
-#include "game/states/loadout_state.h"
-#include "game/states/win_state.h"
 #include "platform/analytics/analytics.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/log.h"
-#include "platform/core/scene_node.h"
-#include "platform/input/input.h"
 #include "platform/storage/data_folder.h"
 #include "platform/storage/preferences.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_hit_test.h"
-
-using VelmoEngine::Scripts::Managers::DataManager;
 
 GameSession::GameSession(const SessionOptions& options) : _options(options) {
     DataFolder::setPath(options.dataDir);
@@ -55,22 +44,22 @@ void GameSession::frame() {
 }
 
 void GameSession::frame(float dt) {
-    if (_paused || _quitted) return;
+    if (_paused || _hasQuit) return;
     _scene->frame(dt, _render);
 }
 
 void GameSession::pointerDown(Vec2 screen) {
-    if (_paused || _quitted) return;
+    if (_paused || _hasQuit) return;
     _router->pointerDown(screen);
 }
 
 void GameSession::pointerMove(Vec2 screen) {
-    if (_paused || _quitted) return;
+    if (_paused || _hasQuit) return;
     _router->pointerMove(screen);
 }
 
 void GameSession::pointerUp(Vec2 screen) {
-    if (_paused || _quitted) return;
+    if (_paused || _hasQuit) return;
     _router->pointerUp(screen);
 }
 
@@ -90,14 +79,14 @@ void GameSession::releaseAll() {
 }
 
 void GameSession::pause() {
-    if (_paused || _quitted) return;
+    if (_paused || _hasQuit) return;
     _paused = true;
     releaseAll();
     _scene->appPause(true);
 }
 
 void GameSession::resume() {
-    if (!_paused || _quitted) return;
+    if (!_paused || _hasQuit) return;
     _paused = false;
     _scene->appPause(false);
 }
@@ -115,10 +104,10 @@ LevelResult GameSession::playLevel(const std::function<void(GameSession&)>& befo
 }
 
 void GameSession::quit() {
-    if (_quitted) return;
+    if (_hasQuit) return;
     if (!_paused) _scene->appPause(true);
     _scene->appPause(false);
     _paused = false;
-    _quitted = true;
+    _hasQuit = true;
     _scene->appQuit();
 }

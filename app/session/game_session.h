@@ -81,7 +81,7 @@ public:
     // Sends the app to the background and back unless it is there already, and quits: the data
     // manager saves. Only the first call does anything.
     void quit();
-    bool hasQuit() const { return _quitted; }
+    bool hasQuit() const { return _hasQuit; }
 
 private:
     SessionOptions _options;
@@ -93,5 +93,5 @@ private:
     std::function<void()> _render;
     PressRouter* _router = nullptr;
     bool _paused = false;
-    bool _quitted = false;
+    bool _hasQuit = false;
 };
