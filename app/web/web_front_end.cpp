@@ -109,9 +109,9 @@ void WebFrontEnd::playBot() {
         _bot = std::make_unique<HerdingBot>(_session.scene(), &_session);
         _run = std::make_unique<LevelRun>(_session, [this](GameSession&) { _bot->step(); });
     }
+    // After the last level the player has the page: from the next display frame on it goes on at
+    // real frame times.
     _draw = true;
-    // After the last level the player has the page: it goes on at real frame times.
-    if (!_run) _session.frame(1.0f / 60.0f);
 }
 
 void WebFrontEnd::fitCanvas() {
