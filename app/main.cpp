@@ -16,6 +16,7 @@
 #include "app/desktop/headless_pictures.h"
 #include "app/render/gl_window.h"
 #include "app/session/game_session.h"
+#include "app/session/level_run.h"
 #include "platform/storage/data_folder.h"
 
 int main(int argc, char** argv) {
@@ -89,13 +90,12 @@ int main(int argc, char** argv) {
     for (int i = 0; i < levels; ++i) {
         // A fresh bot each level: what it learns of one field's flocks (how near it must push)
         // should not make it timid on the next.
-        HerdingBot herdingBot(session.scene());
+        HerdingBot herdingBot(session.scene(), &session);
         const std::function<void(GameSession&)> player = [&](GameSession&) {
             if (bot) herdingBot.step();
         };
         const LevelResult r = session.playLevel(player);
-        std::printf("level %d: %s in %.1f s, score %d, coins %d\n", r.level, r.won ? "won" : "lost",
-                    r.playSeconds, r.score, r.coins);
+        std::printf("%s\n", describe(r).c_str());
         std::fflush(stdout);
     }
     painter.detach();

@@ -11,6 +11,7 @@
 #include "game/player/player.h"
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
+#include "platform/input/pointer_target.h"
 #include "platform/math/color.h"
 #include "platform/navigation/navigation_surface.h"
 #include "platform/physics/collider.h"
@@ -86,10 +87,13 @@ T* registered() {
 }
 }  // namespace
 
-HerdingBot::HerdingBot(Scene& scene) : HerdingBot(scene, Settings{}) {}
+HerdingBot::HerdingBot(Scene& scene, PointerTarget* pointer) : HerdingBot(scene, Settings{}, pointer) {}
 
-HerdingBot::HerdingBot(Scene& scene, const Settings& settings)
-    : _scene(scene), _settings(settings), _depthShare(settings.pushDepth) {}
+HerdingBot::HerdingBot(Scene& scene, const Settings& settings, PointerTarget* pointer)
+    : _scene(scene),
+      _pointer(pointer ? *pointer : scene.service<Input>()),
+      _settings(settings),
+      _depthShare(settings.pushDepth) {}
 
 void HerdingBot::step() {
     const std::optional<Vec2> direction = decide();
@@ -629,7 +633,7 @@ void HerdingBot::press(const Vec2& direction) {
     if (!_held) {
         _pressAt = screenSize() * _settings.pressPoint;
         _pointerAt = _pressAt;
-        input.pointerDown(_pressAt);
+        _pointer.pointerDown(_pressAt);
         _held = true;
         // The joystick appears under the press; the drag can only follow in the next frame.
         _pressedLastStep = true;
@@ -639,13 +643,13 @@ void HerdingBot::press(const Vec2& direction) {
     const float reach = _settings.dragRadius > 0 ? _settings.dragRadius : 0.1f * std::min(screen.x, screen.y);
     // Ground x is screen right, ground z is screen up.
     _pointerAt = _pressAt + direction * reach;
-    input.pointerMove(_pointerAt);
+    _pointer.pointerMove(_pointerAt);
 }
 
 void HerdingBot::release() {
     _pressedLastStep = false;
     if (!_held) return;
-    _scene.service<Input>().pointerUp(_pointerAt);
+    _pointer.pointerUp(_pointerAt);
     _held = false;
 }
 

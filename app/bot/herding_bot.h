@@ -9,6 +9,7 @@ class Flock;
 class FlockAgent;
 class NavigationSurface;
 class Player;
+class PointerTarget;
 class Scene;
 
 // Plays a herding level the way a finger on the floating joystick would: it reads where the dog,
@@ -87,8 +88,10 @@ public:
 
     enum class Mode { Idle, Fetch, Drive, Guard };
 
-    explicit HerdingBot(Scene& scene);
-    HerdingBot(Scene& scene, const Settings& settings);
+    // The bot's finger goes to `pointer` (a session, which routes presses UI-first), or
+    // without one straight to the scene's Input. The pointer must outlive the bot.
+    explicit HerdingBot(Scene& scene, PointerTarget* pointer = nullptr);
+    HerdingBot(Scene& scene, const Settings& settings, PointerTarget* pointer = nullptr);
 
     // Call once before each frame.
     void step();
@@ -175,6 +178,7 @@ private:
     Vec2 screenSize() const;
 
     Scene& _scene;
+    PointerTarget& _pointer;
     Settings _settings;
     Mode _mode = Mode::Idle;
     Vec2 _goal{0, 0};

@@ -13,7 +13,6 @@
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
 #include "platform/input/key.h"
-#include "platform/ui/ui_hit_test.h"
 
 bool DesktopFrontEnd::run(std::string& error) {
     GlWindow window;
@@ -37,7 +36,7 @@ bool DesktopFrontEnd::run(std::string& error) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) handle(event, window);
         if (_quit) break;
-        if (_paused) {
+        if (_session.paused()) {
             SDL_Delay(50);
             last = SDL_GetPerformanceCounter();
             continue;
@@ -52,7 +51,7 @@ bool DesktopFrontEnd::run(std::string& error) {
             if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
         }
     }
-    scene.appQuit();
+    _session.quit();
     _session.setRender({});
     ScreenCapture::setCurrent(nullptr);
     _capture = nullptr;
@@ -70,24 +69,25 @@ Vec2 DesktopFrontEnd::toScreen(const GlWindow& window, float windowX, float wind
 }
 
 void DesktopFrontEnd::press(Vec2 at) {
-    // Controls take the press first, as a tap on a phone would reach them.
-    UiHitTest::clickAt(_session.scene(), at);
-    _session.scene().service<Input>().pointerDown(at);
+    _session.pointerDown(at);
     _pointerHeld = true;
 }
 
-void DesktopFrontEnd::pause(bool paused) {
-    if (paused == _paused) return;
-    _paused = paused;
-    Scene& scene = _session.scene();
-    scene.service<Input>().releaseAll();
+void DesktopFrontEnd::letGo() {
     _pointerHeld = false;
     _finger = -1;
-    scene.appPause(paused);
+}
+
+void DesktopFrontEnd::pause(bool paused) {
+    if (paused == _session.paused()) return;
+    letGo();
+    if (paused)
+        _session.pause();
+    else
+        _session.resume();
 }
 
 void DesktopFrontEnd::handle(const SDL_Event& event, GlWindow& window) {
-    Input& input = _session.scene().service<Input>();
     switch (event.type) {
         case SDL_QUIT:
             _quit = true;
@@ -97,9 +97,8 @@ void DesktopFrontEnd::handle(const SDL_Event& event, GlWindow& window) {
             if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SHOWN)
                 pause(false);
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                input.releaseAll();
-                _pointerHeld = false;
-                _finger = -1;
+                _session.releaseAll();
+                letGo();
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -109,16 +108,16 @@ void DesktopFrontEnd::handle(const SDL_Event& event, GlWindow& window) {
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID || !_pointerHeld || _finger >= 0) break;
-            input.pointerMove(
+            _session.pointerMove(
                 toScreen(window, static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
                 _finger >= 0)
                 break;
-            input.pointerUp(
+            _session.pointerUp(
                 toScreen(window, static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
-            _pointerHeld = false;
+            letGo();
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -132,16 +131,16 @@ void DesktopFrontEnd::handle(const SDL_Event& event, GlWindow& window) {
                 _finger = id;
                 press(at);
             } else if (id == _finger && event.type == SDL_FINGERMOTION) {
-                input.pointerMove(at);
+                _session.pointerMove(at);
             } else if (id == _finger && event.type == SDL_FINGERUP) {
-                input.pointerUp(at);
-                _finger = -1;
-                _pointerHeld = false;
+                _session.pointerUp(at);
+                letGo();
             }
             break;
         }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            Input& input = _session.scene().service<Input>();
             if (event.key.repeat) break;
             if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12) {
                 saveScreenshot();

@@ -8,9 +8,9 @@ class GlWindow;
 class ScreenCapture;
 union SDL_Event;
 
-// Plays the game in a window: mouse and touch drive the primary pointer, real frame times
-// drive the scene, minimising pauses the app and closing the window quits it (the data
-// manager saves).
+// Plays the game in a window: mouse and touch drive the session's pointer, real frame times
+// drive its frames, minimising pauses the app and closing the window quits it (the data
+// manager saves). Keys go to the scene's Input directly; no control takes them.
 class DesktopFrontEnd {
 public:
     explicit DesktopFrontEnd(GameSession& session) : _session(session) {}
@@ -22,6 +22,7 @@ private:
     void handle(const SDL_Event& event, GlWindow& window);
     Vec2 toScreen(const GlWindow& window, float windowX, float windowY) const;
     void press(Vec2 at);
+    void letGo();
     void pause(bool paused);
 
     // F12 saves what the window shows into the data folder.
@@ -31,7 +32,6 @@ private:
     ScreenCapture* _capture = nullptr;
     int _screenshots = 0;
     bool _quit = false;
-    bool _paused = false;
     bool _pointerHeld = false;
     long long _finger = -1;
 };

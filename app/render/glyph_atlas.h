@@ -7,6 +7,9 @@
 // A signed-distance glyph atlas of printable ASCII baked from a TTF file, so one texture draws
 // text at any size with a face and an outline. Without a font it is empty and text draws as
 // nothing; the caller logs that once.
+//
+// A baked atlas can be written out and read back (encode, and load of such a file), so that a
+// build that must stay small ships the atlas instead of the whole font.
 class GlyphAtlas {
 public:
     struct Glyph {
@@ -21,8 +24,11 @@ public:
     static constexpr float kBakedSize = 40.0f;  // the em height glyphs are baked at, pixels
     static constexpr float kSpread = 5.0f;      // distance covered by the field either side of the edge
 
-    // False with a reason when the file is missing or is not a font.
-    bool load(const std::string& fontPath, std::string& error);
+    // A TrueType font, or an atlas written by encode. False with a reason (naming the file) when
+    // the file is missing or is neither; the atlas is then left as it was.
+    bool load(const std::string& path, std::string& error);
+    // The atlas as bytes that load reads back; empty when nothing is loaded.
+    std::string encode() const;
     bool loaded() const { return _loaded; }
 
     const Glyph& glyph(char c) const;
@@ -35,6 +41,9 @@ public:
     const std::vector<uint8_t>& pixels() const { return _pixels; }
 
 private:
+    bool bake(const std::vector<unsigned char>& font, const std::string& path, std::string& error);
+    bool decode(const std::string& bytes, const std::string& path, std::string& error);
+
     std::vector<uint8_t> _pixels;
     std::array<Glyph, 128> _glyphs{};
     Glyph _missing;

@@ -1,21 +1,17 @@
 #include "app/session/game_session.h"
 
-#include "framework/managers/data_manager.h"
+#include <optional>
+
+#include "app/session/level_run.h"
+#include "app/session/press_router.h"
 #include "framework/managers/game_manager.h"
-#include "game/level/flow/level_manager.h"
-#include "game/level/hud/score_manager.h"
-#include "game/states/game_over_state.h"
-#include "game/states/loadout_state.h"
-#include "game/states/win_state.h"
 #include "platform/analytics/analytics.h"
 #include "platform/audio/audio_system.h"
-#include "platform/core/scene_node.h"
-#include "platform/input/input.h"
+#include "platform/core/log.h"
 #include "platform/storage/data_folder.h"
 #include "platform/storage/preferences.h"
 #include "platform/ui/button.h"
-
-using VelmoEngine::Scripts::Managers::DataManager;
+#include "platform/ui/ui_hit_test.h"
 
 GameSession::GameSession(const SessionOptions& options) : _options(options) {
     DataFolder::setPath(options.dataDir);
@@ -26,6 +22,8 @@ GameSession::GameSession(const SessionOptions& options) : _options(options) {
     SceneConfig config;
     config.seed = options.seed;
     _scene = std::make_unique<Scene>(config);
+    // First of all services, so that what it routes reaches Input before Input latches.
+    _router = &_scene->service<PressRouter>();
     if (_preferences) _scene->service<Preferences>().attach(*_preferences);
     if (_analytics) _scene->service<Analytics>().attach(*_analytics);
     // Before start, so that what the menu plays at once is heard.
@@ -46,7 +44,51 @@ void GameSession::frame() {
 }
 
 void GameSession::frame(float dt) {
+    if (_paused || _hasQuit) return;
     _scene->frame(dt, _render);
+}
+
+void GameSession::pointerDown(Vec2 screen) {
+    if (_paused || _hasQuit) return;
+    _router->pointerDown(screen);
+}
+
+void GameSession::pointerMove(Vec2 screen) {
+    if (_paused || _hasQuit) return;
+    _router->pointerMove(screen);
+}
+
+void GameSession::pointerUp(Vec2 screen) {
+    if (_paused || _hasQuit) return;
+    _router->pointerUp(screen);
+}
+
+bool GameSession::tap(const Button& button) {
+    const std::optional<Vec2> at = UiHitTest::pressPoint(button);
+    if (!at) {
+        Log::error("Cannot tap the control " + button.node().name() + ": it has no place on the screen");
+        return false;
+    }
+    pointerDown(*at);
+    pointerUp(*at);
+    return true;
+}
+
+void GameSession::releaseAll() {
+    _router->releaseAll();
+}
+
+void GameSession::pause() {
+    if (_paused || _hasQuit) return;
+    _paused = true;
+    releaseAll();
+    _scene->appPause(true);
+}
+
+void GameSession::resume() {
+    if (!_paused || _hasQuit) return;
+    _paused = false;
+    _scene->appPause(false);
 }
 
 bool GameSession::inState(const std::string& name) const {
@@ -54,43 +96,18 @@ bool GameSession::inState(const std::string& name) const {
     return gm && gm->CurrentState && gm->CurrentState->GetName() == name;
 }
 
-void GameSession::waitForLoadout() {
-    for (int i = 0; i < 600 && !inState("Loadout"); ++i) frame();
-}
-
 LevelResult GameSession::playLevel(const std::function<void(GameSession&)>& beforeFrame, double maxSeconds) {
-    waitForLoadout();
-    LevelResult result;
-    DataManager* data = _field.dataManager;
-    result.level = data ? data->Level : 1;
-    frame();
-    if (_field.loadout && _field.loadout->StartButton) _field.loadout->StartButton->click();
-    const double start = _scene->clock().time;
-    while (inState("GameInProgress") && _scene->clock().time - start < maxSeconds) {
-        if (beforeFrame) beforeFrame(*this);
-        frame();
+    LevelRun run(*this, beforeFrame, maxSeconds);
+    while (run.step()) {
     }
-    // The finger leaves the screen when the level ends, whoever drove it: a driver made for the
-    // next level must be able to press again.
-    _scene->service<Input>().releaseAll();
-    result.playSeconds = _scene->clock().time - start;
-    result.won = inState("Win");
-    result.score = _field.levelManager ? _field.levelManager->CurrentScore() : 0;
-    if (result.won) {
-        // The win panel tallies the coins; its next-level control shows when that is done.
-        Button* next = _field.win ? _field.win->NextLevelButton : nullptr;
-        for (int i = 0; i < 600 && next && !next->node().activeInHierarchy(); ++i) frame();
-        result.coins = _field.scoreManager ? _field.scoreManager->GetCurrentCoin() : 0;
-        if (next) next->click();
-    } else if (inState("GameOver")) {
-        result.coins = _field.scoreManager ? _field.scoreManager->GetCurrentCoin() : 0;
-        if (_field.lose && _field.lose->RestartButton) _field.lose->RestartButton->click();
-    }
-    return result;
+    return run.result();
 }
 
 void GameSession::quit() {
-    _scene->appPause(true);
+    if (_hasQuit) return;
+    if (!_paused) _scene->appPause(true);
     _scene->appPause(false);
+    _paused = false;
+    _hasQuit = true;
     _scene->appQuit();
 }

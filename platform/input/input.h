@@ -7,6 +7,7 @@
 
 #include "platform/core/scene_service.h"
 #include "platform/input/key.h"
+#include "platform/input/pointer_target.h"
 #include "platform/math/math_types.h"
 
 class Scene;
@@ -26,13 +27,13 @@ class Scene;
 // clearAxis. Without one, "Horizontal" is +1 for the right arrow or D, -1 for the left arrow or
 // A (0 for both), and "Vertical" likewise with the up arrow or W and the down arrow or S; there
 // is no smoothing. Any other axis without a set value reads 0.
-class Input : public SceneService {
+class Input : public SceneService, public PointerTarget {
 public:
     explicit Input(Scene& scene);
 
-    void pointerDown(Vec2 screen);
-    void pointerMove(Vec2 screen);
-    void pointerUp(Vec2 screen);
+    void pointerDown(Vec2 screen) override;
+    void pointerMove(Vec2 screen) override;
+    void pointerUp(Vec2 screen) override;
     void keyDown(Key key);
     void keyUp(Key key);
     void keyDown(std::string_view name) { keyDown(keyFromName(name)); }
@@ -41,6 +42,10 @@ public:
     void clearAxis(std::string_view name);
     // Lets go of the pointer and every key (the window lost the focus, the app was paused).
     void releaseAll();
+
+    // Whether the pointer is down after the events fed so far; the readers below answer for the
+    // frame's latch instead.
+    bool pointerHeldNow() const { return _pending.pointerHeld; }
 
     bool pointerDownThisFrame() const { return _frame.pointerDown; }
     bool pointerHeld() const { return _frame.pointerHeld; }

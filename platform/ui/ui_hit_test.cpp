@@ -1,6 +1,7 @@
 #include "platform/ui/ui_hit_test.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "platform/core/scene.h"
@@ -74,4 +75,12 @@ Button* UiHitTest::topmostButtonAt(const Scene& scene, Vec2 screenPoint) {
 bool UiHitTest::clickAt(const Scene& scene, Vec2 screenPoint) {
     Button* button = topmostButtonAt(scene, screenPoint);
     return button && button->click();
+}
+
+std::optional<Vec2> UiHitTest::pressPoint(const Button& button) {
+    const auto* rect = button.node().getComponent<RectTransform>();
+    const Canvas* canvas = rect ? Canvas::of(button.node()) : nullptr;
+    std::array<Vec2, 4> corners;
+    if (!canvas || !rect->screenCorners(*canvas, corners)) return std::nullopt;
+    return (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
 }

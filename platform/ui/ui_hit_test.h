@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 #include "platform/math/math_types.h"
 
 class Button;
@@ -24,6 +26,11 @@ public:
     static Button* topmostButtonAt(const Scene& scene, Vec2 screenPoint);
     // Clicks the button found by topmostButtonAt; true when an operation ran.
     static bool clickAt(const Scene& scene, Vec2 screenPoint);
+    // The screen point at the middle of `button`'s rectangle as its canvas shows it, where a
+    // finger would press it; none when the button has no rectangle or canvas above it, or its
+    // middle is behind the canvas's camera. Whether a press there reaches it is topmostButtonAt's
+    // answer.
+    static std::optional<Vec2> pressPoint(const Button& button);
 
 private:
     // The topmost node on `canvas` that takes a press at the point, or null.

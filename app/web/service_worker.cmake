@@ -1,0 +1,13 @@
+# Writes DIR/sw.js from TEMPLATE, naming the cache after the contents of the files it caches.
+set(files index.html manifest.webmanifest icon.svg herding.js herding.wasm herding.data)
+set(joined "")
+foreach(f IN LISTS files)
+  file(SHA256 ${DIR}/${f} hash)
+  string(APPEND joined ${hash})
+endforeach()
+string(SHA256 version "${joined}")
+string(SUBSTRING ${version} 0 16 HERDING_CACHE_VERSION)
+list(TRANSFORM files PREPEND "'./" OUTPUT_VARIABLE quoted)
+list(TRANSFORM quoted APPEND "'")
+list(JOIN quoted ", " HERDING_CACHED_FILES)
+configure_file(${TEMPLATE} ${DIR}/sw.js @ONLY)
