@@ -56,6 +56,25 @@ EM_JS(void, herding_expose_audio_state, (), {
     };
 });
 
+// A hidden probe whose padding is the safe area; its computed style reads the insets in CSS pixels.
+EM_JS(double, herding_safe_inset, (int side), {
+    var probe = document.getElementById('herding-safe-probe');
+    if (!probe) {
+        probe = document.createElement('div');
+        probe.id = 'herding-safe-probe';
+        probe.style.cssText = 'position:fixed;visibility:hidden;pointer-events:none;' +
+            'padding:env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left)';
+        document.body.appendChild(probe);
+    }
+    var style = getComputedStyle(probe);
+    var value = [style.paddingLeft, style.paddingRight, style.paddingTop, style.paddingBottom][side];
+    return parseFloat(value) || 0;
+});
+
+EM_JS(void, herding_vibrate, (int milliseconds), {
+    if (navigator.vibrate) navigator.vibrate(milliseconds);
+});
+
 EM_JS(void, herding_page_call, (const char* name, const char* text), {
     var hook = Module[UTF8ToString(name)];
     if (hook) hook(UTF8ToString(text));
@@ -74,6 +93,12 @@ void resumeAudio() {
 }
 void exposeAudioState() {
     herding_expose_audio_state();
+}
+CssInsets safeAreaInsets() {
+    return {herding_safe_inset(0), herding_safe_inset(1), herding_safe_inset(2), herding_safe_inset(3)};
+}
+void vibrate(int milliseconds) {
+    herding_vibrate(milliseconds);
 }
 void showReady() {
     herding_page_call("herdingReady", "");

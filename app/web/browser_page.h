@@ -14,6 +14,14 @@ void syncDataFolder();
 void resumeAudio();
 // Lets the page ask for the state of the audio context (window.herdingAudioContextState).
 void exposeAudioState();
+// The safe-area insets of the page (notches, rounded corners, system bars), in CSS pixels, as
+// the browser reports them through env(safe-area-inset-*).
+struct CssInsets {
+    double left = 0, right = 0, top = 0, bottom = 0;
+};
+CssInsets safeAreaInsets();
+// Runs the vibration motor, where the browser has one (navigator.vibrate); elsewhere nothing.
+void vibrate(int milliseconds);
 // The page's overlays.
 void showReady();
 void showFatal(const std::string& message);

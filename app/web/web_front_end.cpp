@@ -10,6 +10,8 @@
 #include "app/session/game_session.h"
 #include "app/session/level_run.h"
 #include "app/web/browser_page.h"
+#include "platform/input/haptics_service.h"
+#include "platform/ui/safe_area.h"
 
 namespace {
 constexpr const char* kCanvas = "#canvas";
@@ -25,6 +27,7 @@ WebFrontEnd::WebFrontEnd(GameSession& session, const Options& options)
 WebFrontEnd::~WebFrontEnd() {
     emscripten_cancel_main_loop();
     _session.setRender({});
+    _session.scene().service<HapticsService>().detach();
     if (_context > 0) emscripten_webgl_destroy_context(_context);
 }
 
@@ -65,6 +68,7 @@ bool WebFrontEnd::start(std::string& error) {
         _bot = std::make_unique<HerdingBot>(_session.scene(), &_session);
         _run = std::make_unique<LevelRun>(_session, [this](GameSession&) { _bot->step(); });
     }
+    _session.scene().service<HapticsService>().attach(_haptics);
     BrowserPage::exposeAudioState();
     _lastFrame = emscripten_get_now();
     emscripten_set_main_loop_arg(frameCallback, this, 0, EM_FALSE);
@@ -126,6 +130,23 @@ void WebFrontEnd::fitCanvas() {
     _width = width;
     _height = height;
     emscripten_set_canvas_element_size(kCanvas, width, height);
+    updateSafeArea();
+}
+
+// The insets change with the page's size (a turn of the phone), so they are read again then.
+void WebFrontEnd::updateSafeArea() {
+    const BrowserPage::CssInsets css = BrowserPage::safeAreaInsets();
+    const double toPixels = static_cast<double>(_width) / _cssWidth;
+    ScreenInsets insets;
+    insets.left = static_cast<float>(css.left * toPixels);
+    insets.right = static_cast<float>(css.right * toPixels);
+    insets.top = static_cast<float>(css.top * toPixels);
+    insets.bottom = static_cast<float>(css.bottom * toPixels);
+    _session.scene().service<SafeArea>().setInsets(insets);
+}
+
+void WebFrontEnd::BrowserHaptics::vibrate(int milliseconds) {
+    BrowserPage::vibrate(milliseconds);
 }
 
 Vec2 WebFrontEnd::toScreen(double clientX, double clientY) const {

@@ -6,6 +6,7 @@
 #include <emscripten/html5.h>
 
 #include "app/render/gl_renderer.h"
+#include "platform/input/haptics.h"
 #include "platform/math/math_types.h"
 
 class GameSession;
@@ -39,6 +40,12 @@ public:
     void pageShown();
 
 private:
+    // The browser's vibration motor behind the scene's haptics service.
+    class BrowserHaptics : public Haptics {
+    public:
+        void vibrate(int milliseconds) override;
+    };
+
     static void frameCallback(void* self);
     static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void* self);
     static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* self);
@@ -47,6 +54,7 @@ private:
     void frame();
     void playBot();
     void fitCanvas();
+    void updateSafeArea();
     Vec2 toScreen(double clientX, double clientY) const;
     void touch(int type, const EmscriptenTouchEvent& event);
     void mouse(int type, const EmscriptenMouseEvent& event);
@@ -55,6 +63,7 @@ private:
     Options _options;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE _context = 0;
     std::unique_ptr<GlRenderer> _renderer;
+    BrowserHaptics _haptics;
     int _width = 1, _height = 1;
     double _cssWidth = 1, _cssHeight = 1;
     double _lastFrame = 0;

@@ -7,6 +7,7 @@
 #include "app/session/game_session.h"
 #include "framework/managers/data_manager.h"
 #include "game/assembly/field.h"
+#include "game/level/hud/pause_panel.h"
 #include "game/player/dynamic_joystick.h"
 #include "game/player/player.h"
 #include "game/states/loadout_state.h"
@@ -153,7 +154,20 @@ TEST_F(GameSessionContract, PauseSavesFreezesTheGameAndLetsGoOfThePointer) {
     session.frame();
     EXPECT_FALSE(session.scene().service<Input>().pointerHeld())
         << "the press before the pause was let go of and the one during it dropped";
-    EXPECT_GT(session.scene().clock().time, time);
+    // Coming back finds the pause panel open and the game waiting for its resume control.
+    ASSERT_NE(session.field().pausePanel, nullptr);
+    EXPECT_TRUE(session.field().pausePanel->IsOpen());
+    const double waiting = session.scene().clock().time;
+    session.frame();
+    EXPECT_EQ(session.scene().clock().time, waiting);
+
+    SceneNode* resume = session.scene().findNode("PauseResume");
+    ASSERT_NE(resume, nullptr);
+    tapAt(middleOf(resume->getComponent<Button>()));
+    session.frame();
+    session.frame();
+    EXPECT_FALSE(session.field().pausePanel->IsOpen());
+    EXPECT_GT(session.scene().clock().time, waiting);
 }
 
 TEST_F(GameSessionContract, QuitSavesOnceAndEndsTheFrames) {
