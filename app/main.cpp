@@ -10,12 +10,15 @@
 #include <memory>
 #include <string>
 
-#include "app/audio/front_end_audio.h"
 #include "app/bot/herding_bot.h"
+#include "app/session/game_session.h"
+#include "platform/audio/audio_device.h"
+#ifndef HERDING_HEADLESS_ONLY
+#include "app/audio/front_end_audio.h"
 #include "app/desktop/desktop_front_end.h"
 #include "app/desktop/headless_pictures.h"
 #include "app/render/gl_window.h"
-#include "app/session/game_session.h"
+#endif
 #include "app/session/level_run.h"
 #include "platform/storage/data_folder.h"
 
@@ -27,7 +30,9 @@ int main(int argc, char** argv) {
     uint64_t seed = 1;
     std::string dataDir;
     std::string assetDir = HERDING_ASSET_DIR;
+#ifndef HERDING_HEADLESS_ONLY
     HeadlessPictures::Options pictures;
+#endif
     app.add_flag("--headless", headless, "play without a window");
     app.add_flag("--bot", bot, "let the herding bot play");
     app.add_option("--levels", levels, "number of levels to play, from the saved level on")
@@ -35,6 +40,7 @@ int main(int argc, char** argv) {
     app.add_option("--seed", seed, "seed of the game's random draws");
     app.add_option("--data-dir", dataDir, "folder for the save file, preferences and analytics");
     app.add_option("--asset-dir", assetDir, "folder of levels/, config/, meshes/ and sounds/");
+#ifndef HERDING_HEADLESS_ONLY
     app.add_option("--screenshot", pictures.screenshot,
                    "headless: write a PNG of the first level's play to FILE");
     app.add_option("--screenshot-at", pictures.screenshotAt, "seconds of play before the screenshot")
@@ -46,15 +52,20 @@ int main(int argc, char** argv) {
     app.add_option("--size", size, "headless: pictures of WIDTHxHEIGHT pixels (default 540x960)");
     app.add_option("--frames", pictures.framesDir, "headless: write a PNG of every N-th frame into DIR");
     app.add_option("--frame-every", pictures.frameEvery, "N for --frames")->check(CLI::Range(1, 100000));
+#endif
     CLI11_PARSE(app, argc, argv);
+#ifndef HERDING_HEADLESS_ONLY
     if (std::string error; !size.empty() && !HeadlessPictures::parseSize(size, pictures, error)) {
         std::fprintf(stderr, "herding: %s\n", error.c_str());
         return 2;
     }
+#endif
 
     // Declared before the session, which plays through it.
     std::unique_ptr<AudioDevice> audio;
+#ifndef HERDING_HEADLESS_ONLY
     if (!headless && GlWindow::displayAvailable()) audio = openFrontEndAudio();
+#endif
     SessionOptions options;
     options.audio = audio.get();
     options.assetDir = assetDir;
@@ -62,6 +73,7 @@ int main(int argc, char** argv) {
     options.seed = seed;
     GameSession session(options);
 
+#ifndef HERDING_HEADLESS_ONLY
     if (!headless) {
         std::string error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
         if (GlWindow::displayAvailable()) {
@@ -86,6 +98,7 @@ int main(int argc, char** argv) {
             picturesFailed = true;
         }
     }
+#endif
 
     for (int i = 0; i < levels; ++i) {
         // A fresh bot each level: what it learns of one field's flocks (how near it must push)
@@ -98,6 +111,11 @@ int main(int argc, char** argv) {
         std::printf("%s\n", describe(r).c_str());
         std::fflush(stdout);
     }
+#ifdef HERDING_HEADLESS_ONLY
+    // This build has no window, renderer or sound: it always plays headless.
+    session.quit();
+    return 0;
+#else
     painter.detach();
     if (painter.framesDrawn() > 0)
         std::printf("pictures: %lld frames drawn, %.1f ms each on average, %zu draw calls in the last\n",
@@ -112,4 +130,5 @@ int main(int argc, char** argv) {
         }
     }
     return picturesFailed ? 1 : 0;
+#endif
 }

@@ -13,6 +13,7 @@
 #include "platform/input/input.h"
 #include "platform/input/pointer_target.h"
 #include "platform/math/color.h"
+#include "platform/math/deterministic_math.h"
 #include "platform/navigation/navigation_surface.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
@@ -43,13 +44,13 @@ Vec2 unitOr(const Vec2& v, const Vec2& fallback) {
     return length > 1e-5f ? v / length : fallback;
 }
 Vec2 turned(const Vec2& v, float radians) {
-    const float c = std::cos(radians);
-    const float s = std::sin(radians);
+    const float c = dmath::cos(radians);
+    const float s = dmath::sin(radians);
     return Vec2(v.x * c - v.y * s, v.x * s + v.y * c);
 }
 // From a to b in (-pi, pi], counter-clockwise positive.
 float angleBetween(const Vec2& a, const Vec2& b) {
-    return std::atan2(cross(a, b), glm::dot(a, b));
+    return dmath::atan2(cross(a, b), glm::dot(a, b));
 }
 // The distance from p to the segment ab; `along` says where its nearest point lies (0 at a).
 float distanceToSegment(const Vec2& p, const Vec2& a, const Vec2& b, float& along) {
@@ -577,7 +578,7 @@ Vec2 HerdingBot::goRound(const Vec2& target, const Disc& disc) {
     const Vec2 radial = unitOr(offset, leftOf(unitOr(target - disc.centre, Vec2(0, 1))));
     if (distance > disc.radius * 1.02f) {
         // Head for the tangent point on the chosen side; the circle takes over from there.
-        const float tangentAngle = std::acos(std::clamp(disc.radius / distance, -1.0f, 1.0f));
+        const float tangentAngle = dmath::acos(std::clamp(disc.radius / distance, -1.0f, 1.0f));
         return disc.centre + turned(radial, sense * tangentAngle) * disc.radius * 1.02f - _dog;
     }
     // On or inside the circle: along it, and out to it when inside.

@@ -71,8 +71,11 @@ EM_JS(double, herding_safe_inset, (int side), {
     return parseFloat(value) || 0;
 });
 
+// Browsers refuse (and complain about) vibration before the first tap on the page.
 EM_JS(void, herding_vibrate, (int milliseconds), {
-    if (navigator.vibrate) navigator.vibrate(milliseconds);
+    if (!navigator.vibrate) return;
+    if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return;
+    navigator.vibrate(milliseconds);
 });
 
 EM_JS(void, herding_page_call, (const char* name, const char* text), {

@@ -43,6 +43,7 @@
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/math/deterministic_math.h"
 #include "platform/navigation/navigation_agent.h"
 #include "platform/navigation/navigation_surface.h"
 #include "platform/physics/collider.h"
@@ -251,7 +252,7 @@ void Builder::fences() {
         const float length = glm::length(d);
         const int count = std::max(1, static_cast<int>(std::round(length / c.fenceSpacing)));
         const float piece = length / static_cast<float>(count);
-        const float yaw = glm::degrees(std::atan2(d.x, d.z));
+        const float yaw = glm::degrees(dmath::atan2(d.x, d.z));
         for (int i = 0; i < count; ++i) {
             const Vec3 at = from + d * ((static_cast<float>(i) + 0.5f) / static_cast<float>(count));
             SceneNode& post = node(name + " " + std::to_string(i), &lineNode, at + Vec3(0, 0.5f, 0));

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <iterator>
 
+#include "platform/math/deterministic_math.h"
+
 namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kBack = 1.70158f;
@@ -39,7 +41,7 @@ float inQuart(float t) {
     return t * t * t * t;
 }
 float inExpo(float t) {
-    return t <= 0.0f ? 0.0f : std::exp2(10.0f * t - 10.0f);
+    return t <= 0.0f ? 0.0f : dmath::exp2(10.0f * t - 10.0f);
 }
 float inBack(float t) {
     return (kBack + 1.0f) * t * t * t - kBack * t * t;
@@ -76,11 +78,11 @@ float evaluateEase(Ease ease, float t) {
         case Ease::Linear:
             return t;
         case Ease::InSine:
-            return 1.0f - std::cos(t * kPi * 0.5f);
+            return 1.0f - dmath::cos(t * kPi * 0.5f);
         case Ease::OutSine:
-            return std::sin(t * kPi * 0.5f);
+            return dmath::sin(t * kPi * 0.5f);
         case Ease::InOutSine:
-            return -(std::cos(kPi * t) - 1.0f) * 0.5f;
+            return -(dmath::cos(kPi * t) - 1.0f) * 0.5f;
         case Ease::InQuad:
             return inQuad(t);
         case Ease::Unset:

@@ -15,7 +15,7 @@ constexpr double kTimeSlack = 1e-6;
 Quat shortestSlerp(const Quat& a, const Quat& b, float t) {
     // Not clamped: an overshooting ease turns a little past the target and back.
     const Quat bb = glm::dot(a, b) < 0.0f ? -b : b;
-    return glm::normalize(glm::slerp(a, bb, t));
+    return glm::normalize(slerp(a, bb, t));
 }
 }  // namespace
 

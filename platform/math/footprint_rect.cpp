@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/math/deterministic_math.h"
+
 FootprintRect::Turned FootprintRect::turned() const {
     const float r = glm::radians(yawDegrees);
-    return Turned{center, halfExtents, std::cos(r), std::sin(r)};
+    return Turned{center, halfExtents, dmath::cos(r), dmath::sin(r)};
 }
 
 bool FootprintRect::Turned::contains(const Vec2& xz) const {

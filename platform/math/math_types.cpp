@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include "platform/math/deterministic_math.h"
 
 namespace {
 float sqr(float v) {
@@ -39,13 +42,13 @@ Quat identityQuat() {
 Quat angleAxis(float degrees, const Vec3& axis) {
     const float len = glm::length(axis);
     if (len < 1e-6f) return identityQuat();
-    return glm::angleAxis(glm::radians(degrees), axis / len);
+    return unitAxisTurn(glm::radians(degrees), axis / len);
 }
 
 Quat quatFromEuler(const Vec3& degrees) {
-    const Quat qx = glm::angleAxis(glm::radians(degrees.x), Vec3(1, 0, 0));
-    const Quat qy = glm::angleAxis(glm::radians(degrees.y), Vec3(0, 1, 0));
-    const Quat qz = glm::angleAxis(glm::radians(degrees.z), Vec3(0, 0, 1));
+    const Quat qx = unitAxisTurn(glm::radians(degrees.x), Vec3(1, 0, 0));
+    const Quat qy = unitAxisTurn(glm::radians(degrees.y), Vec3(0, 1, 0));
+    const Quat qz = unitAxisTurn(glm::radians(degrees.z), Vec3(0, 0, 1));
     return glm::normalize(qy * qx * qz);
 }
 
@@ -55,15 +58,15 @@ Vec3 eulerFromQuat(const Quat& qIn) {
     const glm::mat3 m = glm::mat3_cast(glm::normalize(qIn));
     auto at = [&](int row, int col) { return m[col][row]; };
     const float sx = std::clamp(-at(1, 2), -1.0f, 1.0f);
-    const float x = std::asin(sx);
+    const float x = dmath::asin(sx);
     float y, z;
     if (std::abs(sx) < 0.99999f) {
-        y = std::atan2(at(0, 2), at(2, 2));
-        z = std::atan2(at(1, 0), at(1, 1));
+        y = dmath::atan2(at(0, 2), at(2, 2));
+        z = dmath::atan2(at(1, 0), at(1, 1));
     } else {
         // Gimbal lock: fold the roll into the yaw.
         z = 0.0f;
-        y = std::atan2(-at(2, 0), at(0, 0));
+        y = dmath::atan2(-at(2, 0), at(0, 0));
     }
     return Vec3(wrapDegrees(glm::degrees(x)), wrapDegrees(glm::degrees(y)), wrapDegrees(glm::degrees(z)));
 }
@@ -100,7 +103,29 @@ Quat slerpClamped(const Quat& a, const Quat& b, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     Quat bb = b;
     if (glm::dot(a, b) < 0) bb = -b;
-    return glm::normalize(glm::slerp(a, bb, t));
+    return glm::normalize(slerp(a, bb, t));
+}
+
+Quat slerp(const Quat& a, const Quat& b, float t) {
+    float cosAngle = glm::dot(a, b);
+    Quat to = b;
+    if (cosAngle < 0.0f) {
+        to = -b;
+        cosAngle = -cosAngle;
+    }
+    // Nearly the same rotation: sin(angle) would divide by almost nothing.
+    if (cosAngle > 1.0f - std::numeric_limits<float>::epsilon()) {
+        return Quat(a.w + (to.w - a.w) * t, a.x + (to.x - a.x) * t, a.y + (to.y - a.y) * t,
+                    a.z + (to.z - a.z) * t);
+    }
+    const float angle = dmath::acos(cosAngle);
+    return (dmath::sin((1.0f - t) * angle) * a + dmath::sin(t * angle) * to) / dmath::sin(angle);
+}
+
+Quat unitAxisTurn(float radians, const Vec3& unitAxis) {
+    const float half = radians * 0.5f;
+    const float s = dmath::sin(half);
+    return Quat(dmath::cos(half), unitAxis.x * s, unitAxis.y * s, unitAxis.z * s);
 }
 
 Vec3 lerpClamped(const Vec3& a, const Vec3& b, float t) {

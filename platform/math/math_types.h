@@ -37,6 +37,12 @@ Quat lookRotation(const Vec3& forward, const Vec3& up = Vec3(0, 1, 0));
 // Component-wise interpolation of the quaternion, renormalised; t clamped to [0, 1].
 Quat nlerp(const Quat& a, const Quat& b, float t);
 Quat slerpClamped(const Quat& a, const Quat& b, float t);
+// Spherical interpolation the short way round, t not clamped (an overshooting ease turns past b).
+// glm's own slerp and angleAxis use the C library's sin and acos, whose last bits differ between
+// builds; these use ours.
+Quat slerp(const Quat& a, const Quat& b, float t);
+// A turn of `radians` about an axis of length one.
+Quat unitAxisTurn(float radians, const Vec3& unitAxis);
 
 Vec3 lerpClamped(const Vec3& a, const Vec3& b, float t);
 Vec3 moveTowards(const Vec3& current, const Vec3& target, float maxDistance);

@@ -5,6 +5,7 @@
 
 #include "platform/core/layers.h"
 #include "platform/core/scene.h"
+#include "platform/math/deterministic_math.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_body.h"
 
@@ -17,7 +18,7 @@ FootprintRect footprintOf(const BoxCollider& box) {
     // from its forward axis.
     r.halfExtents = Vec2(s.halfExtents.x, s.halfExtents.z);
     const Vec3 f = forwardOf(s.rotation);
-    r.yawDegrees = glm::degrees(std::atan2(f.x, f.z));
+    r.yawDegrees = glm::degrees(dmath::atan2(f.x, f.z));
     return r;
 }
 

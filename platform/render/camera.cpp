@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/log.h"
+#include "platform/math/deterministic_math.h"
 
 void Camera::setFieldOfView(float degrees) {
     if (!(degrees > 0.0f && degrees < 180.0f)) {
@@ -36,7 +37,7 @@ void Camera::setViewportSize(int width, int height) {
 }
 
 float Camera::tanHalfFov() const {
-    return std::tan(glm::radians(_fieldOfView) * 0.5f);
+    return dmath::tan(glm::radians(_fieldOfView) * 0.5f);
 }
 
 glm::mat4 Camera::viewMatrix() const {
@@ -45,7 +46,15 @@ glm::mat4 Camera::viewMatrix() const {
 }
 
 glm::mat4 Camera::projectionMatrix() const {
-    return glm::perspective(glm::radians(_fieldOfView), aspect(), _near, _far);
+    // glm::perspective's layout (right-handed, depth -1..1), with our tan.
+    const float tanHalf = tanHalfFov();
+    glm::mat4 m(0.0f);
+    m[0][0] = 1.0f / (aspect() * tanHalf);
+    m[1][1] = 1.0f / tanHalf;
+    m[2][2] = -(_far + _near) / (_far - _near);
+    m[2][3] = -1.0f;
+    m[3][2] = -(2.0f * _far * _near) / (_far - _near);
+    return m;
 }
 
 Vec3 Camera::worldToScreenPoint(const Vec3& world) const {

@@ -8,6 +8,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/math/deterministic_math.h"
 #include "platform/render/camera.h"
 #include "platform/render/virtual_camera_rig.h"
 #include "platform/ui/rect_transform.h"
@@ -196,7 +197,7 @@ glm::mat4 Canvas::canvasToPixels() const {
 
 glm::mat4 Canvas::canvasToWorld(const Camera& cam) const {
     const Rect r = rect();
-    const float viewHeight = 2.0f * _planeDistance * std::tan(glm::radians(cam.fieldOfView()) * 0.5f);
+    const float viewHeight = 2.0f * _planeDistance * dmath::tan(glm::radians(cam.fieldOfView()) * 0.5f);
     const float unit = viewHeight / r.height;
     return glm::translate(glm::mat4(1.0f), cam.position() + cam.forward() * _planeDistance) *
            glm::mat4_cast(cam.rotation()) * glm::scale(glm::mat4(1.0f), Vec3(unit)) *

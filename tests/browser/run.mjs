@@ -84,12 +84,12 @@ function decodePng(png) {
 }
 
 // Shares of a band of rows (from `top` to `bottom`, as shares of the height) in each colour
-// class: grass (green over red and blue) and the pink of level 1's pen and flock
-// (assets/config/game.json: 255, 110, 170).
+// class: grass (green over red and blue) and the magenta of level 1's pen and flock
+// (assets/config/game.json: 165, 30, 130; lit and shaded, and the pen floor's lighter tint).
 function colourShares({ width, height, pixels }, top = 0, bottom = 1) {
   const classes = {
     grass: (r, g, b) => g > r + 25 && g > b + 25,
-    pink: (r, g, b) => r > 170 && g < 150 && b > 100 && b < 230 && r > b,
+    pink: (r, g, b) => r > g + 40 && b > g + 20 && r >= b,
   };
   const counts = { grass: 0, pink: 0 };
   const first = Math.floor(top * height), last = Math.floor(bottom * height);
@@ -143,7 +143,7 @@ async function main() {
     const shot = await page.screenshot();
     if (process.env.HERDING_SHOT) await import('node:fs').then((fs) => fs.writeFileSync(process.env.HERDING_SHOT, shot));
     const picture = decodePng(shot);
-    const whole = colourShares(picture), upper = colourShares(picture, 0, 0.35), middle = colourShares(picture, 0.35, 0.65);
+    const whole = colourShares(picture), upper = colourShares(picture, 0, 0.4), middle = colourShares(picture, 0.4, 0.65);
     console.log(`     grass ${whole.grass.toFixed(3)}, pink above ${upper.pink.toFixed(4)}, pink in the middle ${middle.pink.toFixed(4)}`);
     check(whole.grass > 0.5, 'the field is drawn: grass covers most of the screen');
     check(upper.pink > 0.002, 'the pen shows its colour near the top');

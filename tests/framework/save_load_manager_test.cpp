@@ -134,6 +134,7 @@ TEST_F(SaveLoadManagerTest, SecondDamagedFileGetsANumberedName) {
 }
 
 TEST_F(SaveLoadManagerTest, FailedSaveLogsOnceAndKeepsTheOldFile) {
+    SKIP_WITHOUT_FILE_SIZE_LIMITS();
     ASSERT_TRUE(SaveLoadManager::Save(levelTwo(), "Velmo.dat", "/GD"));
     const std::string before = readRawFile(savePath());
     GameData bigger = levelTwo();

@@ -1,4 +1,5 @@
 #pragma once
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -25,3 +26,12 @@ private:
     rlimit _old{};
     void (*_oldHandler)(int) = nullptr;
 };
+
+// emscripten's file system takes no notice of RLIMIT_FSIZE: under node the capped write
+// succeeds, so a test built on FileSizeLimit says so and skips itself there.
+#ifdef __EMSCRIPTEN__
+#define SKIP_WITHOUT_FILE_SIZE_LIMITS() \
+    GTEST_SKIP() << "emscripten ignores RLIMIT_FSIZE, so a full disk cannot be simulated"
+#else
+#define SKIP_WITHOUT_FILE_SIZE_LIMITS() static_cast<void>(0)
+#endif

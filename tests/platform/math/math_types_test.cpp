@@ -41,3 +41,40 @@ TEST(Color, BytesConvertByDividingBy255) {
     EXPECT_FLOAT_EQ(c.b, 0.0f);
     EXPECT_TRUE(c.toBytes() == (ColorBytes{255, 128, 0, 255}));
 }
+
+// Our turn and slerp replace glm's (which call the C library's sin and acos): same values,
+// up to rounding, on both sides of the short way and for t past the ends.
+TEST(QuaternionTurns, AgreeWithGlmUpToRounding) {
+    const struct {
+        float radians;
+        Vec3 axis;
+    } turns[] = {{0.0f, {0, 1, 0}},           {1.0f, {1, 0, 0}},
+                 {-2.5f, {0, 0, 1}},          {3.14159265f, {0.6f, 0.0f, 0.8f}},
+                 {7.0f, {0.0f, -1.0f, 0.0f}}, {-40.0f, {0.48f, 0.6f, 0.64f}}};
+    for (const auto& c : turns) {
+        const Quat ours = unitAxisTurn(c.radians, c.axis);
+        const Quat theirs = glm::angleAxis(c.radians, c.axis);
+        EXPECT_NEAR(glm::length(glm::vec4(ours.x - theirs.x, ours.y - theirs.y, ours.z - theirs.z,
+                                          ours.w - theirs.w)),
+                    0.0f, 1e-6f)
+            << c.radians;
+    }
+    const Quat a = quatFromEuler(Vec3(10, 20, 30));
+    const struct {
+        Quat b;
+        float t;
+    } slerps[] = {{quatFromEuler(Vec3(80, -40, 5)), 0.3f},
+                  {-quatFromEuler(Vec3(80, -40, 5)), 0.7f},
+                  {quatFromEuler(Vec3(0, 170, 0)), 1.2f},
+                  {quatFromEuler(Vec3(0, 90, 0)), -0.1f},
+                  {a, 0.5f},
+                  {quatFromEuler(Vec3(10, 20, 30.001f)), 0.5f}};
+    for (const auto& c : slerps) {
+        const Quat ours = slerp(a, c.b, c.t);
+        const Quat theirs = glm::slerp(a, c.b, c.t);
+        EXPECT_NEAR(glm::length(glm::vec4(ours.x - theirs.x, ours.y - theirs.y, ours.z - theirs.z,
+                                          ours.w - theirs.w)),
+                    0.0f, 2e-6f)
+            << c.t;
+    }
+}

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -80,6 +83,21 @@ TEST(Camera, MatricesAgreeWithWorldToScreenPoint) {
             const Vec3 fromMatrices((ndc.x + 1) * 0.5f * 1080, (ndc.y + 1) * 0.5f * 1920, clip.w);
             expectNear(camera.worldToScreenPoint(world), fromMatrices, 5e-2f, pose.name);
         }
+    }
+}
+
+// The projection is built with our tan; it is glm::perspective's matrix, depth row included.
+TEST(Camera, ProjectionIsGlmsPerspective) {
+    for (const PoseCase& pose : kPoses) {
+        const Camera camera = cameraAt(pose);
+        const glm::mat4 ours = camera.projectionMatrix();
+        const glm::mat4 theirs = glm::perspective(glm::radians(camera.fieldOfView()), camera.aspect(),
+                                                  camera.nearClip(), camera.farClip());
+        for (int col = 0; col < 4; ++col)
+            for (int row = 0; row < 4; ++row)
+                EXPECT_NEAR(ours[col][row], theirs[col][row],
+                            1e-5f * std::max(1.0f, std::abs(theirs[col][row])))
+                    << pose.name << " [" << col << "][" << row << "]";
     }
 }
 

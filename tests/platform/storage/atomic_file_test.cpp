@@ -35,6 +35,7 @@ TEST(AtomicFile, ReplacesALongerFileWhole) {
 }
 
 TEST(AtomicFile, WriteThatRunsOutOfSpaceKeepsTheOldFile) {
+    SKIP_WITHOUT_FILE_SIZE_LIMITS();
     TempFolder temp;
     const std::string path = temp.file("save.dat");
     writeRawFile(path, "old content");

@@ -196,6 +196,7 @@ TEST(PreferenceStore, ValuesTheFileCannotHoldAreRefused) {
 }
 
 TEST(PreferenceStore, FailedSaveKeepsValuesAndTheOldFile) {
+    SKIP_WITHOUT_FILE_SIZE_LIMITS();
     TempFolder temp;
     const std::string path = temp.file("prefs.json");
     PreferenceStore store(path);
