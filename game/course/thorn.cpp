@@ -1,5 +1,6 @@
 #include "game/course/thorn.h"
 
+#include "platform/core/scene_node.h"
 #include "platform/physics/collider.h"
 
 void Thorn::onActivate() {
