@@ -5,10 +5,12 @@
 // most it rose above that afterwards, in kB; the run fails when that rise passes 1 MB.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -21,6 +23,7 @@ namespace {
 
 constexpr int kWarmLevels = 100;
 constexpr long kAllowedGrowthKb = 1024;
+constexpr int kProgressEvery = 500;
 
 // Resident set of this process in kB, from the second field of /proc/self/statm (pages).
 long residentKb() {
@@ -34,11 +37,17 @@ long residentKb() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// Bytes the C heap has handed out and not had back: unlike the resident size, it moves only
+// with what the program holds, so it tells growth from heap fragmentation.
+long heapInUseKb() {
+    return static_cast<long>(mallinfo2().uordblks / 1024);
+}
+
+// A folder of its own, so two runs at once do not share a save file.
 std::string freshDataFolder() {
-    const auto path = std::filesystem::temp_directory_path() / "herding-soak-bench";
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-    return path.string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "herding-soak-XXXXXX").string();
+    const char* made = mkdtemp(pattern.data());
+    return made ? std::string(made) : std::string();
 }
 
 void BM_SoakPlayLevelsInOneSession(benchmark::State& state) {
@@ -48,6 +57,8 @@ void BM_SoakPlayLevelsInOneSession(benchmark::State& state) {
     Log::setPrintThreshold(LogLevel::Error);
     long atWarm = 0;
     long maxAfter = 0;
+    long heapAtWarm = 0;
+    long heapMaxAfter = 0;
     int won = 0;
     int lastLevel = 0;
     for (auto _ : state) {
@@ -64,8 +75,19 @@ void BM_SoakPlayLevelsInOneSession(benchmark::State& state) {
             won += r.won ? 1 : 0;
             lastLevel = r.level;
             const long rss = residentKb();
-            if (i == kWarmLevels) atWarm = rss;
-            if (i > kWarmLevels) maxAfter = std::max(maxAfter, rss);
+            const long heap = heapInUseKb();
+            if (i == kWarmLevels) {
+                atWarm = rss;
+                heapAtWarm = heap;
+            }
+            if (i > kWarmLevels) {
+                maxAfter = std::max(maxAfter, rss);
+                heapMaxAfter = std::max(heapMaxAfter, heap);
+            }
+            // A run takes minutes; the progress goes where the benchmark table does not.
+            if (i % kProgressEvery == 0)
+                std::fprintf(stderr, "soak: level %d played, %ld kB resident, %ld kB heap in use\n", i, rss,
+                             heap);
         }
         session.quit();
     }
@@ -75,8 +97,10 @@ void BM_SoakPlayLevelsInOneSession(benchmark::State& state) {
     state.counters["last_level"] = lastLevel;
     state.counters["rss_at_100_kB"] = static_cast<double>(atWarm);
     state.counters["growth_after_100_kB"] = static_cast<double>(growth);
+    state.counters["heap_growth_after_100_kB"] = static_cast<double>(std::max(0L, heapMaxAfter - heapAtWarm));
     if (growth > kAllowedGrowthKb)
-        state.SkipWithError(("resident memory grew by " + std::to_string(growth) + " kB after level 100").c_str());
+        state.SkipWithError(
+            ("resident memory grew by " + std::to_string(growth) + " kB after level 100").c_str());
     std::filesystem::remove_all(data);
 }
 

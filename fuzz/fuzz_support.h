@@ -12,12 +12,12 @@ inline std::string bytesOf(const uint8_t* data, size_t size) {
 }
 
 // A property of the parser that failed: libFuzzer keeps the input that shows it.
-#define FUZZ_CHECK(condition)                                                                   \
-    do {                                                                                        \
-        if (!(condition)) {                                                                     \
+#define FUZZ_CHECK(condition)                                                                     \
+    do {                                                                                          \
+        if (!(condition)) {                                                                       \
             std::fprintf(stderr, "%s:%d: property failed: %s\n", __FILE__, __LINE__, #condition); \
-            std::abort();                                                                       \
-        }                                                                                       \
+            std::abort();                                                                         \
+        }                                                                                         \
     } while (false)
 
 // Every parser logs what it refuses; a capture per input keeps stderr quiet and memory flat.

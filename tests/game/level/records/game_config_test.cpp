@@ -13,8 +13,8 @@ using Json = nlohmann::json;
 namespace {
 Json readJson(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    return Json::parse(std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}, nullptr,
-                       false);
+    return Json::parse(std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()},
+                       nullptr, false);
 }
 }  // namespace
 
