@@ -45,8 +45,5 @@ std::unique_ptr<AudioDevice> openFrontEndAudio() {
     std::string error;
     if (auto device = openQuietly(error)) return device;
     Log::warning("No sound: " + error + "; the game plays silently");
-    auto silent = std::make_unique<NullAudioDevice>();
-    // Nobody reads the calls of a window's silent device; a long session must not hoard them.
-    silent->setRecording(false);
-    return silent;
+    return std::make_unique<NullAudioDevice>();
 }

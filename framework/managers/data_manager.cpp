@@ -23,9 +23,10 @@ void DataManager::onAppQuit() {
 
 void DataManager::LoadData() {
     if (_loaded) return;
-    // A damaged file has been reported and kept aside by the loader; like a missing one it
-    // leaves the new-player values.
+    // A damaged file has been reported and kept aside by the loader, an unreadable one reported
+    // and left in place; like a missing one they leave the new-player values.
     const auto result = SaveLoadManager::Load(_fileName, SaveLoadManager::DefaultFolderName);
+    _holdSaves = result.status == Helpers::GameDataLoadStatus::Unreadable;
     if (result.data) {
         const GameData& data = *result.data;
         Coins = data.Coins;
@@ -46,6 +47,9 @@ void DataManager::LoadData() {
 }
 
 void DataManager::SaveData() {
+    // The load reported the hold once; saving resumes only when the unreadable file is gone.
+    if (_holdSaves && SaveLoadManager::Exists(_fileName, SaveLoadManager::DefaultFolderName)) return;
+    _holdSaves = false;
     GameData data;
     data.Coins = Coins;
     data.Level = Level;

@@ -48,6 +48,9 @@ private:
     std::string _fileName = "Velmo.dat";
     int _initialCoins = 0;
     bool _loaded = false;
+    // The save file was there but could not be read: it may hold real progress, so nothing is
+    // written over it while anything stays at its path.
+    bool _holdSaves = false;
 };
 
 }  // namespace VelmoEngine::Scripts::Managers

@@ -75,7 +75,6 @@ namespace {
 // The field is authored here, in world units: x grows to the right line, z to the top line.
 constexpr float kPenWidth = 7.5f;
 constexpr float kPenDepth = 6.0f;
-constexpr int kPenCount = 4;
 constexpr int kFlockSlots = 4;
 
 class Builder {

@@ -101,6 +101,11 @@ private:
         if (!entry.contains("file")) return "no \"file\"";
         if (!entry["file"].is_string() || entry["file"].get<std::string>().empty())
             return "\"file\" is not a non-empty string";
+        // A sound is an asset: a name that climbs out of the asset folder is not one.
+        const std::filesystem::path file(entry["file"].get<std::string>());
+        if (file.is_absolute()) return "\"file\" is not a path relative to the asset folder";
+        for (const auto& part : file)
+            if (part == "..") return "\"file\" climbs out of the asset folder with \"..\"";
         if (!entry.contains("volume")) return {};
         const Json& v = entry["volume"];
         if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= 1))

@@ -2,10 +2,14 @@
 
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <limits>
 
+#include "game/level/records/content_limits.h"
 #include "platform/core/log.h"
 
 namespace {
@@ -21,11 +25,52 @@ bool skipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int
     return true;
 }
 
-bool looksBinary(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    char magic[4] = {};
-    in.read(magic, 4);
-    return in.gcount() == 4 && std::memcmp(magic, "glTF", 4) == 0;
+bool looksBinary(const std::string& bytes) {
+    return bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
+}
+
+// File access for the glTF library. Left to itself it opens whatever a URI names, a folder
+// included (whose "size" then asks for 2^63 bytes), and follows "../" out of the asset folder.
+struct AssetFolder {
+    std::filesystem::path root;
+};
+
+bool isInside(const std::filesystem::path& file, const std::filesystem::path& root) {
+    const auto [rootEnd, fileAt] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+    return rootEnd == root.end() && fileAt != file.end();
+}
+
+bool anyFileExists(const std::string& path, void*) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+std::string unexpandedPath(const std::string& path, void*) {
+    return path;
+}
+
+bool readAssetFile(std::vector<unsigned char>* out, std::string* error, const std::string& path, void* user) {
+    const auto& folder = *static_cast<const AssetFolder*>(user);
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path resolved = fs::weakly_canonical(path, ec);
+    if (ec || !isInside(resolved, folder.root) || !fs::is_regular_file(resolved, ec)) {
+        if (error)
+            *error += "the URI " + path + " does not name a regular file inside " + folder.root.string();
+        return false;
+    }
+    std::ifstream in(resolved, std::ios::binary);
+    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        if (error) *error += "cannot read " + path;
+        return false;
+    }
+    return true;
+}
+
+bool refuseWrite(std::string* error, const std::string& path, const std::vector<unsigned char>&, void*) {
+    if (error) *error += "will not write " + path;
+    return false;
 }
 
 std::string firstLine(const std::string& text) {
@@ -104,6 +149,10 @@ Problem readPositions(const tinygltf::Model& model, int index, std::vector<Vec3>
     if (Problem p = viewOf(model, index, "POSITION", v)) return p;
     if (v.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT || v.components != 3)
         return {"POSITION accessor " + std::to_string(index) + " is not float VEC3"};
+    // Checked before reading: the count is whatever the file says.
+    const auto limit = static_cast<size_t>(ContentLimits::kMaxMeshVertices);
+    if (v.count > limit - std::min(limit, out.size()))
+        return {"the mesh holds more than the " + std::to_string(limit) + " vertices a flock may take"};
     for (size_t i = 0; i < v.count; ++i)
         out.emplace_back(channel(v, i, 0), channel(v, i, 1), channel(v, i, 2));
     return {};
@@ -217,16 +266,35 @@ std::optional<Mesh> FlockMeshLoader::Load(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return fail("the file does not exist");
     if (!std::filesystem::is_regular_file(path, ec)) return fail("is not a file");
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!in && !in.eof()) return fail("cannot be read");
+    return Parse(bytes, std::filesystem::path(path).parent_path().string(), path);
+}
 
+std::optional<Mesh> FlockMeshLoader::Parse(const std::string& bytes, const std::string& folder,
+                                           const std::string& path) {
+    auto fail = [&](const std::string& what) -> std::optional<Mesh> {
+        Log::error("Flock mesh " + path + ": " + what);
+        return std::nullopt;
+    };
+    // The library takes lengths as unsigned int.
+    if (bytes.size() > std::numeric_limits<unsigned int>::max()) return fail("is too large");
+    std::error_code ec;
+    AssetFolder assets{std::filesystem::weakly_canonical(folder.empty() ? "." : folder, ec)};
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(skipImage, nullptr);
+    loader.SetFsCallbacks({anyFileExists, unexpandedPath, readAssetFile, refuseWrite, &assets});
     tinygltf::Model model;
     std::string error;
     std::string warning;
     bool loaded = false;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto size = static_cast<unsigned int>(bytes.size());
     try {
-        loaded = looksBinary(path) ? loader.LoadBinaryFromFile(&model, &error, &warning, path)
-                                   : loader.LoadASCIIFromFile(&model, &error, &warning, path);
+        loaded = looksBinary(bytes)
+                     ? loader.LoadBinaryFromMemory(&model, &error, &warning, data, size, folder)
+                     : loader.LoadASCIIFromString(&model, &error, &warning, bytes.data(), size, folder);
     } catch (const std::exception& e) {
         error = e.what();
     } catch (...) {

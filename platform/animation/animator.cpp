@@ -10,7 +10,7 @@ const char* kindName(AnimatorParameterKind kind) {
 }
 }  // namespace
 
-Animator::Animator(const Animator& other) : Component(other) {
+Animator::Animator(const Animator& other) : Component(other), _keepHistory(other._keepHistory) {
     for (const Parameter& p : other._parameters)
         if (p.kind == AnimatorParameterKind::Bool) _parameters.push_back(p);
     // Without the trigger every bool that is on counts; those turned on last keep their order.
@@ -98,6 +98,7 @@ bool Animator::consumeTrigger(std::string_view name) {
 
 void Animator::record(std::string_view name, bool value, AnimatorParameterKind kind) {
     ++_writeCount;
+    if (!_keepHistory) return;
     if (_history.size() == kHistoryLimit) _history.pop_front();
     _history.push_back(AnimatorWrite{std::string(name), value, kind});
 }

@@ -35,7 +35,8 @@ struct AnimatorWrite {
 class Animator : public Component {
 public:
     Animator() = default;
-    // A clone takes the bool values (authored defaults) but no trigger and no history.
+    // A clone takes the bool values (authored defaults) and whether it keeps a history, but no
+    // trigger and no history.
     Animator(const Animator& other);
     COMPONENT_CLONE(Animator)
 
@@ -49,8 +50,10 @@ public:
 
     const std::string& currentPose() const { return _pose; }
 
-    // The most recent writes, oldest first (at most kHistoryLimit), for tests.
+    // The most recent writes, oldest first (at most kHistoryLimit), once a test asks for them:
+    // kept by every pooled agent of a long session, they would hold memory for nothing.
     std::vector<AnimatorWrite> history() const { return {_history.begin(), _history.end()}; }
+    void setKeepHistory(bool keep) { _keepHistory = keep; }
     // Every write since creation, also those that fell out of the history.
     uint64_t writeCount() const { return _writeCount; }
     void clearHistory() { _history.clear(); }
@@ -74,6 +77,7 @@ private:
     // First, beside the component's own fields: a caller that remembers it can tell without
     // reading further that nothing changed.
     uint64_t _writeCount = 0;
+    bool _keepHistory = false;
     std::vector<Parameter> _parameters;
     std::vector<std::string> _boolsOnSinceTrigger;  // in the order they were turned on
     std::string _lastTrigger;

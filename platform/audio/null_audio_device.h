@@ -29,9 +29,10 @@ struct AudioEvent {
     bool muted = false;    // the channel's mute state after the call
 };
 
-// A device without sound: it records every call and simulates playback time, so that tests and
-// headless runs can ask what plays and where. Time moves only through advance() (the audio system
-// calls it with each frame's game time), which keeps runs deterministic.
+// A device without sound: it simulates playback time, and records every call once a test asks
+// for it (setRecording), so that it can ask what played and where. Headless runs leave recording
+// off: the log would grow with every call for as long as the process lives. Time moves only through advance()
+// (the audio system calls it with each frame's game time), which keeps runs deterministic.
 //
 // Calls on a channel that was never opened open it without a name.
 class NullAudioDevice : public AudioDevice {
@@ -63,8 +64,9 @@ public:
     const std::vector<AudioEvent>& events() const { return _events; }
     std::vector<AudioEvent> eventsOf(AudioEventKind kind) const;
     void clearEvents() { _events.clear(); }
-    // Long headless runs can stop the log from growing; playback is simulated either way.
+    // Off until asked for; playback is simulated either way.
     void setRecording(bool recording) { _recording = recording; }
+    bool isRecording() const { return _recording; }
 
 private:
     struct Voice {
@@ -90,5 +92,5 @@ private:
 
     std::map<AudioChannelId, Channel> _channels;
     std::vector<AudioEvent> _events;
-    bool _recording = true;
+    bool _recording = false;
 };

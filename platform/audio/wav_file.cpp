@@ -10,6 +10,9 @@
 namespace {
 constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
+// Rates outside these are no sound anyone ships; above INT_MAX the clip's int could not hold one.
+constexpr uint32_t kMinSampleRate = 1000;
+constexpr uint32_t kMaxSampleRate = 384000;
 
 uint16_t readU16(const std::string& b, size_t at) {
     return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
@@ -35,7 +38,9 @@ std::string checkFormat(const Format& f) {
         return std::to_string(f.bitsPerSample) + "-bit samples (only 16-bit PCM is read)";
     if (f.channels != 1 && f.channels != 2)
         return std::to_string(f.channels) + " channels (only mono and stereo are read)";
-    if (f.sampleRate == 0) return "the sample rate is 0";
+    if (f.sampleRate < kMinSampleRate || f.sampleRate > kMaxSampleRate)
+        return "the sample rate is " + std::to_string(f.sampleRate) + " Hz, outside [" +
+               std::to_string(kMinSampleRate) + ", " + std::to_string(kMaxSampleRate) + "]";
     if (f.blockAlign != f.channels * 2)
         return "block align " + std::to_string(f.blockAlign) + " does not fit " + std::to_string(f.channels) +
                " channels of 16 bits";

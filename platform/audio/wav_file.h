@@ -4,8 +4,8 @@
 
 #include "platform/audio/audio_clip.h"
 
-// Reads RIFF/WAVE files holding 16-bit PCM, mono or stereo. Other chunks (lists, cue points,
-// padding) are skipped.
+// Reads RIFF/WAVE files holding 16-bit PCM, mono or stereo, at 1,000 to 384,000 samples a second.
+// Other chunks (lists, cue points, padding) are skipped.
 class WavFile {
 public:
     // The clip is named after the file without its folder and extension. A missing or malformed

@@ -346,7 +346,10 @@ SceneNode& Scene::cloneTree(const SceneNode& source, SceneNode* parent,
     nodes.emplace_back(&source, &copy);
     for (const auto& c : source._components) {
         std::unique_ptr<Component> cc = c->clone();
-        assert(typeid(*cc) == typeid(*c) && "a component class is missing COMPONENT_CLONE");
+        // Named first: typeid of `*cc` would count as a call with side effects (clang warns).
+        [[maybe_unused]] const Component& made = *cc;
+        [[maybe_unused]] const Component& original = *c;
+        assert(typeid(made) == typeid(original) && "a component class is missing COMPONENT_CLONE");
         cc->_node = &copy;
         cc->_sceneIndex = _components.size();
         _components.push_back(cc.get());

@@ -44,6 +44,10 @@ uint64_t BroadPhaseGrid::hashOf(int32_t level, int32_t x, int32_t z) {
 }
 
 int BroadPhaseGrid::levelFor(const Aabb& box) const {
+    // Cells are never freed, so a body flung far out (a coin flying off past the camera) would
+    // leave a trail of them behind it for good. Out there it joins the list of big boxes instead.
+    const Vec3 centre = (box.min + box.max) * 0.5f;
+    if (std::fabs(centre.x) > kCellReach || std::fabs(centre.z) > kCellReach) return kLevels;
     const float width = std::max(box.max.x - box.min.x, box.max.z - box.min.z);
     for (int l = 0; l < kLevels; ++l) {
         if (width <= _levels[l].cellSize) return l;

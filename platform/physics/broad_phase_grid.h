@@ -48,7 +48,8 @@ struct ProxySphere {
 // loops instead of being sorted out by the caller one at a time.
 //
 // Cells are never freed; once a herd has walked the field, moving around it allocates
-// nothing. Queries reuse internal scratch buffers, so a grid serves one query at a time.
+// nothing. Cells are only made within kCellReach of the origin, so what flies far away costs
+// no memory. Queries reuse internal scratch buffers, so a grid serves one query at a time.
 class BroadPhaseGrid {
 public:
     static constexpr uint32_t kAllCategories = 0xFFFFFFFFu;
@@ -57,6 +58,8 @@ public:
 
     float cellSize() const { return _levels[0].cellSize; }
     int proxyCount() const { return _proxyCount; }
+    // Cells made so far, on every level; they are kept for good.
+    size_t cellCount() const { return _cells.size(); }
     bool contains(uint32_t id) const { return id < _home.size() && _home[id] != kAbsent; }
     const Aabb& bounds(uint32_t id) const { return _boxes[id]; }
     // Changes with every insert, update, filter change, removal and clear: whatever was
@@ -112,6 +115,9 @@ private:
     // _home values that are not cell indices.
     static constexpr int32_t kAbsent = -1;
     static constexpr int32_t kBig = -2;
+    // Proxies whose centre lies farther than this from the origin on x or z are kept in the list
+    // of big boxes rather than in cells.
+    static constexpr float kCellReach = 128.0f;
     // Far beyond any field; keeps cell arithmetic inside 32 bits for absurd coordinates.
     static constexpr float kCoordLimit = float(1 << 24);
 

@@ -12,6 +12,18 @@
 namespace fs = std::filesystem;
 
 namespace {
+// mkstemp replaces the six X of the pattern.
+constexpr std::size_t kTemporarySuffixLength = 6;
+
+// ".<name>.tmp." for a target named <name>. Built by appending: gcc 12 warns falsely about
+// `"." + string` at -O2 (-Wrestrict).
+std::string temporaryPrefix(const fs::path& target) {
+    std::string prefix = ".";
+    prefix += target.filename().string();
+    prefix += ".tmp.";
+    return prefix;
+}
+
 void setError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
 }
@@ -40,6 +52,25 @@ void syncFolder(const fs::path& folder) {
 }
 }  // namespace
 
+int removeStaleTemporaries(const std::string& path) {
+    const fs::path target(path);
+    const std::string prefix = temporaryPrefix(target);
+    std::error_code ec;
+    fs::directory_iterator it(target.parent_path().empty() ? fs::path(".") : target.parent_path(), ec);
+    int removed = 0;
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + kTemporarySuffixLength ||
+            name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        std::error_code statusError;
+        if (!fs::is_regular_file(it->symlink_status(statusError))) continue;
+        std::error_code removeError;
+        if (fs::remove(it->path(), removeError)) ++removed;
+    }
+    return removed;
+}
+
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
     const fs::path target(path);
     const fs::path folder = target.parent_path();
@@ -52,11 +83,7 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
 
     // A hidden name in the same folder: rename is only atomic within one file system.
     // mkstemp makes the file readable by its owner only, which suits player data.
-    // Built by appending: gcc 12 warns falsely about `"." + string` at -O2 (-Wrestrict).
-    std::string hidden = ".";
-    hidden += target.filename().string();
-    hidden += ".tmp.XXXXXX";
-    std::string pattern = (folder / hidden).string();
+    std::string pattern = (folder / (temporaryPrefix(target) + "XXXXXX")).string();
     std::vector<char> tempName(pattern.begin(), pattern.end());
     tempName.push_back('\0');
     const int fd = ::mkstemp(tempName.data());

@@ -166,11 +166,20 @@ bool PreferenceStore::save() {
         _dirty = false;
         return true;
     }
+    if (_holdSaves) {
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(_filePath, ec))) return false;
+        _holdSaves = false;
+    }
     std::string error;
     if (!writeFileAtomically(_filePath, serialise(), &error)) {
-        Log::error("Could not save the preference file " + _filePath + ": " + error);
+        // A full disk fails the same way on every retry; once in the log is enough.
+        if (error != _lastSaveError)
+            Log::error("Could not save the preference file " + _filePath + ": " + error);
+        _lastSaveError = error;
         return false;
     }
+    _lastSaveError.clear();
     _dirty = false;
     return true;
 }
@@ -193,32 +202,43 @@ std::string PreferenceStore::serialise() const {
     return root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
+PreferenceStore PreferenceStore::fromText(const std::string& text, std::string& problem) {
+    PreferenceStore store;
+    std::map<std::string, Value> values;
+    problem = parse(text, values);
+    if (problem.empty()) store._values = std::move(values);
+    return store;
+}
+
+std::string PreferenceStore::parse(const std::string& text, std::map<std::string, Value>& values) {
+    const Json root = Json::parse(text, nullptr, false);
+    if (root.is_discarded()) return "it is not valid JSON";
+    if (!root.is_object())
+        return std::string("it holds ") + root.type_name() + ", expected an object of keys";
+    for (const auto& [key, item] : root.items()) {
+        std::string why;
+        auto value = valueOf(item, why);
+        if (!value) return "the value of \"" + key + "\" " + why;
+        values.emplace(key, std::move(*value));
+    }
+    return {};
+}
+
 void PreferenceStore::load() {
+    removeStaleTemporaries(_filePath);
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::symlink_status(_filePath, ec))) return;
 
-    std::string problem;
-    std::map<std::string, Value> values;
     std::string readError;
     const std::optional<std::string> text = readWholeFile(_filePath, &readError);
     if (!text) {
-        problem = "it cannot be read (" + readError + ")";
-    } else if (const Json root = Json::parse(*text, nullptr, false); root.is_discarded()) {
-        problem = "it is not valid JSON";
-    } else if (!root.is_object()) {
-        problem = std::string("it holds ") + root.type_name() + ", expected an object of keys";
-    } else {
-        for (const auto& [key, item] : root.items()) {
-            std::string why;
-            auto value = valueOf(item, why);
-            if (!value) {
-                problem = "the value of \"" + key + "\" " + why;
-                break;
-            }
-            values.emplace(key, std::move(*value));
-        }
+        _holdSaves = true;
+        Log::error("Preference file " + _filePath + " cannot be read (" + readError +
+                   "); starting with no preferences and leaving the file as it is, unsaved over");
+        return;
     }
-
+    std::map<std::string, Value> values;
+    const std::string problem = parse(*text, values);
     if (problem.empty()) {
         _values = std::move(values);
         return;

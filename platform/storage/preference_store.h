@@ -15,9 +15,18 @@ class PreferenceStore {
 public:
     // Memory only: `save` keeps nothing.
     PreferenceStore() = default;
-    // Reads `filePath` at once. A missing file is an empty store. A damaged one is reported in
-    // one error line, renamed to "<name>.corrupt" (numbered when taken) and the store starts empty.
+    // Reads `filePath` at once, after removing what interrupted saves left beside it. A missing
+    // file is an empty store. A damaged one is reported in one error line, renamed to
+    // "<name>.corrupt" (numbered when taken) and the store starts empty. One that cannot be read
+    // at all is reported and left in place; the store starts empty and never writes over it.
     explicit PreferenceStore(std::string filePath);
+
+    // A store in memory holding what the text of a preference file holds. On a problem it is
+    // empty and `problem` says what is wrong.
+    static PreferenceStore fromText(const std::string& text, std::string& problem);
+    // What save() writes.
+    std::string text() const { return serialise(); }
+    bool sameValues(const PreferenceStore& other) const { return _values == other._values; }
 
     int getInt(const std::string& key, int defaultValue = 0) const;
     float getFloat(const std::string& key, float defaultValue = 0.0f) const;
@@ -33,7 +42,8 @@ public:
     void deleteKey(const std::string& key);
 
     // Writes the file (atomically) when something changed since it was read or last written.
-    // On failure it logs one error line naming the file, keeps the values and stays dirty.
+    // On failure it keeps the values and stays dirty, and logs one error line naming the file
+    // unless the failure is the one the last attempt reported.
     bool save();
     bool isDirty() const { return _dirty; }
     const std::string& filePath() const { return _filePath; }
@@ -42,10 +52,13 @@ private:
     using Value = std::variant<int, float, std::string>;
 
     void load();
+    static std::string parse(const std::string& text, std::map<std::string, Value>& values);
     void set(const std::string& key, Value value);
     std::string serialise() const;
 
     std::string _filePath;
     std::map<std::string, Value> _values;
     bool _dirty = false;
+    std::string _lastSaveError;
+    bool _holdSaves = false;
 };

@@ -10,16 +10,23 @@ class Scene;
 // memory (tests, or a game started without a data folder).
 class Preferences : public SceneService {
 public:
-    explicit Preferences(Scene&) : _owned(std::make_unique<PreferenceStore>()), _store(_owned.get()) {}
+    explicit Preferences(Scene& scene)
+        : _scene(scene), _owned(std::make_unique<PreferenceStore>()), _store(_owned.get()) {}
     PreferenceStore& store() { return *_store; }
-    void attach(PreferenceStore& store) { _store = &store; }
+    void attach(PreferenceStore& store);
     // Changes reach the file at the end of the frame in which they were made, once, however
     // many keys changed; callers that must be sure sooner call store().save() themselves.
-    void onAfterLateTick() override {
-        if (_store->isDirty() && !_store->filePath().empty()) _store->save();
-    }
+    // A save that fails is tried again after a pause that doubles with each failure, up to
+    // kMaxRetryDelay seconds of game time; the values stay in the store meanwhile.
+    void onAfterLateTick() override;
+
+    static constexpr double kFirstRetryDelay = 1.0;
+    static constexpr double kMaxRetryDelay = 60.0;
 
 private:
+    Scene& _scene;
     std::unique_ptr<PreferenceStore> _owned;
     PreferenceStore* _store;
+    double _retryDelay = 0;
+    double _retryAt = 0;
 };

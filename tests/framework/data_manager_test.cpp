@@ -87,6 +87,32 @@ TEST_F(DataManagerTest, ADamagedFileIsReportedKeptAsideAndNeverOverwrittenUnseen
     EXPECT_EQ(readRawFile(savePath() + ".corrupt"), "not a save file");
 }
 
+TEST_F(DataManagerTest, AnUnreadableFileIsNeverSavedOverWhileItIsThere) {
+    std::filesystem::create_directories(savePath());
+    writeRawFile(savePath() + "/progress", "whatever made this unreadable");
+    LogCapture log;
+    DataManager& dm = make();
+    EXPECT_EQ(dm.Level, 1);
+    EXPECT_EQ(dm.Coins, 0);
+    ASSERT_EQ(log.count(LogLevel::Error), 1);
+    EXPECT_NE(log.errors()[0].find(savePath()), std::string::npos) << log.errors()[0];
+
+    dm.Level = 4;
+    dm.SaveData();
+    dm.AddCoins(10, true);
+    EXPECT_EQ(log.count(LogLevel::Error), 1) << "held saves are not reported again";
+    EXPECT_EQ(readRawFile(savePath() + "/progress"), "whatever made this unreadable");
+    EXPECT_FALSE(std::filesystem::exists(savePath() + ".corrupt"));
+
+    // Once whatever stood there is gone, the values in memory are saved as usual.
+    std::filesystem::remove_all(savePath());
+    dm.SaveData();
+    const auto back = SaveLoadManager::Load("Velmo.dat", "/GD");
+    ASSERT_TRUE(back.data.has_value());
+    EXPECT_EQ(back.data->Level, 4);
+    EXPECT_EQ(back.data->Coins, 10);
+}
+
 TEST_F(DataManagerTest, LoadingAgainKeepsTheValuesInMemory) {
     GameData stored;
     stored.Coins = 5;

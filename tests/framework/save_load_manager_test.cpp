@@ -123,6 +123,59 @@ TEST_F(SaveLoadManagerTest, DamagedFileIsReportedKeptAsideAndLoadsAsNoData) {
     }
 }
 
+// We run as root in CI, so permissions cannot make a file unreadable; a folder in the file's
+// place and a link that loops fail the read the same way an I/O error does.
+TEST_F(SaveLoadManagerTest, UnreadableFileIsReportedAndLeftWhereItIs) {
+    const std::pair<const char*, void (*)(const std::string&)> cases[] = {
+        {"a folder",
+         [](const std::string& path) {
+             fs::create_directories(path);
+             writeRawFile(path + "/inside", "kept");
+         }},
+        {"a looping link", [](const std::string& path) { fs::create_symlink(path, path); }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        fs::create_directories(temp.file("GD"));
+        make(savePath());
+        LogCapture log;
+        const GameDataLoadResult result = SaveLoadManager::Load("Velmo.dat", "/GD");
+        EXPECT_EQ(result.status, GameDataLoadStatus::Unreadable);
+        EXPECT_FALSE(result.data);
+        ASSERT_EQ(log.errors().size(), 1u);
+        EXPECT_EQ(log.errors()[0], result.error);
+        EXPECT_NE(result.error.find(savePath()), std::string::npos) << result.error;
+        EXPECT_TRUE(result.keptAs.empty());
+        EXPECT_EQ(folderEntries(temp.file("GD")), Entries{"Velmo.dat"}) << "nothing is moved aside";
+        EXPECT_TRUE(SaveLoadManager::Exists("Velmo.dat", "/GD"));
+        fs::remove_all(temp.file("GD"));
+    }
+}
+
+TEST_F(SaveLoadManagerTest, LoadRemovesOnlyTheLeftoversOfInterruptedSaves) {
+    ASSERT_TRUE(SaveLoadManager::Save(levelTwo(), "Velmo.dat", "/GD"));
+    writeRawFile(temp.file("GD/.Velmo.dat.tmp.a1B2c3"), "half a save");
+    writeRawFile(temp.file("GD/.Velmo.dat.tmp.zzzzzz"), "another");
+    writeRawFile(temp.file("GD/.Velmo.dat.tmp.toolong"), "not ours");
+    writeRawFile(temp.file("GD/.Other.dat.tmp.a1B2c3"), "another file's");
+    fs::create_directories(temp.file("GD/.Velmo.dat.tmp.folder"));
+    fs::create_directories(temp.file("GD/.Velmo.dat.tmp.dir123"));
+    LogCapture log;
+    const GameDataLoadResult loaded = SaveLoadManager::Load("Velmo.dat", "/GD");
+    ASSERT_EQ(loaded.status, GameDataLoadStatus::Loaded);
+    EXPECT_EQ(loaded.data->Level, 2);
+    EXPECT_EQ(folderEntries(temp.file("GD")),
+              (Entries{".Other.dat.tmp.a1B2c3", ".Velmo.dat.tmp.dir123", ".Velmo.dat.tmp.folder",
+                       ".Velmo.dat.tmp.toolong", "Velmo.dat"}));
+    EXPECT_EQ(log.errors().size(), 0u);
+
+    // Leftovers go even when the save itself was never completed.
+    fs::remove(savePath());
+    writeRawFile(temp.file("GD/.Velmo.dat.tmp.q9q9q9"), "half a save");
+    EXPECT_EQ(SaveLoadManager::Load("Velmo.dat", "/GD").status, GameDataLoadStatus::NoFile);
+    EXPECT_FALSE(fs::exists(temp.file("GD/.Velmo.dat.tmp.q9q9q9")));
+}
+
 TEST_F(SaveLoadManagerTest, SecondDamagedFileGetsANumberedName) {
     LogCapture log;
     writeRawFile(savePath(), "first");

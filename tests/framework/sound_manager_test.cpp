@@ -55,6 +55,7 @@ void begin(Scene& scene) {
 
 class SoundManagerTest : public ::testing::Test {
 protected:
+    SoundManagerTest() { device().setRecording(true); }
     NullAudioDevice& device() { return scene.service<AudioSystem>().nullDevice(); }
     PreferenceStore& prefs() { return scene.service<Preferences>().store(); }
     void run(double seconds) {
@@ -212,6 +213,7 @@ TEST(SoundManagerChannels, SpecialSoundsGoToTheSpecialChannelOnlyWhenThereIsOne)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hasSpecialChannel << c.isSpecialSound);
         Scene scene;
+        scene.service<AudioSystem>().nullDevice().setRecording(true);
         SoundManager& sm = buildManager(scene, c.hasSpecialChannel);
         begin(scene);
         sm.PlaySound(sm.Button, c.isSpecialSound, false, 1.0f);

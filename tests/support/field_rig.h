@@ -29,6 +29,7 @@ public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     explicit FieldRig(const std::string& levelsJson, const std::function<void(FieldRig&)>& beforeStart = {}) {
+        scene.service<AudioSystem>().nullDevice().setRecording(true);
         DataFolder::setPath(folder.path());
         writeRawFile(folder.file("levels.json"), levelsJson);
         FieldOptions options;

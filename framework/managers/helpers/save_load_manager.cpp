@@ -81,19 +81,26 @@ GameDataLoadResult SaveLoadManager::Load(const std::string& fileName, const std:
     if (!haveDataFolder(fileName)) return result;
     const std::string folder = DetermineSavePath(folderName);
     const std::string path = folder + fileName;
-    if (!exists(folder) || !exists(path)) return result;
+    if (!exists(folder)) return result;
+    removeStaleTemporaries(path);
+    if (!exists(path)) return result;
 
-    std::string problem;
-    const std::optional<std::string> bytes = readWholeFile(path, &problem);
-    if (bytes) {
-        GameDataDecodeResult decoded = NrbfGameDataCodec::Decode(*bytes);
-        if (decoded.ok()) {
-            result.status = GameDataLoadStatus::Loaded;
-            result.data = std::move(decoded.data);
-            return result;
-        }
-        problem = decoded.error;
+    std::string readError;
+    const std::optional<std::string> bytes = readWholeFile(path, &readError);
+    if (!bytes) {
+        result.status = GameDataLoadStatus::Unreadable;
+        result.error = "Save file " + path + " cannot be read (" + readError +
+                       "); playing as a new player and leaving the file as it is, unsaved over";
+        Log::error(result.error);
+        return result;
     }
+    GameDataDecodeResult decoded = NrbfGameDataCodec::Decode(*bytes);
+    if (decoded.ok()) {
+        result.status = GameDataLoadStatus::Loaded;
+        result.data = std::move(decoded.data);
+        return result;
+    }
+    const std::string problem = decoded.error;
 
     result.status = GameDataLoadStatus::Damaged;
     std::string moveError;
@@ -103,6 +110,11 @@ GameDataLoadResult SaveLoadManager::Load(const std::string& fileName, const std:
     result.error = "Save file " + path + " is not a readable GameData record: " + problem + "; " + kept;
     Log::error(result.error);
     return result;
+}
+
+bool SaveLoadManager::Exists(const std::string& fileName, const std::string& folderName) {
+    if (DataFolder::path().empty()) return false;
+    return exists(DetermineSavePath(folderName) + fileName);
 }
 
 bool SaveLoadManager::DeleteSave(const std::string& fileName, const std::string& folderName) {

@@ -80,6 +80,40 @@ private:
     std::vector<std::string>& _errors;
 };
 
+// Every number of the file with its range, both ends included (game.schema.json documents them).
+struct FloatField {
+    const char* key;
+    float GameConfig::*member;
+    float min;
+    float max;
+};
+const FloatField kFloatFields[] = {
+    {"fieldHalfWidth", &GameConfig::fieldHalfWidth, 5, 200},
+    {"fieldBottom", &GameConfig::fieldBottom, -200, -5},
+    {"fieldTop", &GameConfig::fieldTop, 5, 200},
+    {"fenceSpacing", &GameConfig::fenceSpacing, 0.5f, 20},
+    {"dogSpeed", &GameConfig::dogSpeed, 0.1f, 100},
+    {"sheepCruiseSpeed", &GameConfig::sheepCruiseSpeed, 0, 100},
+    {"sheepEscapeSpeed", &GameConfig::sheepEscapeSpeed, 0, 100},
+    {"sheepSmoothTime", &GameConfig::sheepSmoothTime, 0.01f, 10},
+    {"sheepRadius", &GameConfig::sheepRadius, 0.05f, 5},
+    {"wolfEscapeSpeed", &GameConfig::wolfEscapeSpeed, 0, 100},
+    {"wolfRadius", &GameConfig::wolfRadius, 0.05f, 5},
+    {"neighborRadius", &GameConfig::neighborRadius, 0.1f, 50},
+    {"cohesionWeight", &GameConfig::cohesionWeight, -100, 100},
+    {"alignmentWeight", &GameConfig::alignmentWeight, -100, 100},
+    {"avoidanceWeight", &GameConfig::avoidanceWeight, -100, 100},
+    {"avoidanceRadius", &GameConfig::avoidanceRadius, 0, 50},
+    {"escapeWeight", &GameConfig::escapeWeight, -100, 100},
+    {"stayInWeight", &GameConfig::stayInWeight, -100, 100},
+    {"stayInBoundX", &GameConfig::stayInBoundX, 0, 200},
+    {"stayInBoundZ", &GameConfig::stayInBoundZ, 0, 200},
+    {"stayInSmoothness", &GameConfig::stayInSmoothness, 0, 10},
+    {"levelTime", &GameConfig::levelTime, 1, 3600},
+};
+// Objects made ahead in each pool when a level starts.
+constexpr int kMaxInitialObjectCount = 1000;
+
 std::vector<GameConfig::NamedColor> defaultColors() {
     return {{"Magenta", {165, 30, 130, 255}},
             {"Blue", {85, 175, 255, 255}},
@@ -98,32 +132,18 @@ GameConfig::Result GameConfig::parse(const std::string& text, const std::string&
         Reader r(root, fileName, result.errors);
         GameConfig& c = result.config;
         r.colors("colors", c.colors);
-        r.number("fieldHalfWidth", c.fieldHalfWidth, 5, 200);
-        r.number("fieldBottom", c.fieldBottom, -200, -5);
-        r.number("fieldTop", c.fieldTop, 5, 200);
-        r.number("fenceSpacing", c.fenceSpacing, 0.5f, 20);
-        r.number("dogSpeed", c.dogSpeed, 0.1f, 100);
-        r.number("sheepCruiseSpeed", c.sheepCruiseSpeed, 0, 100);
-        r.number("sheepEscapeSpeed", c.sheepEscapeSpeed, 0, 100);
-        r.number("sheepSmoothTime", c.sheepSmoothTime, 0.01f, 10);
-        r.number("sheepRadius", c.sheepRadius, 0.05f, 5);
-        r.number("wolfEscapeSpeed", c.wolfEscapeSpeed, 0, 100);
-        r.number("wolfRadius", c.wolfRadius, 0.05f, 5);
-        r.number("neighborRadius", c.neighborRadius, 0.1f, 50);
-        r.number("cohesionWeight", c.cohesionWeight, -100, 100);
-        r.number("alignmentWeight", c.alignmentWeight, -100, 100);
-        r.number("avoidanceWeight", c.avoidanceWeight, -100, 100);
-        r.number("avoidanceRadius", c.avoidanceRadius, 0, 50);
-        r.number("escapeWeight", c.escapeWeight, -100, 100);
-        r.number("stayInWeight", c.stayInWeight, -100, 100);
-        r.number("stayInBoundX", c.stayInBoundX, 0, 200);
-        r.number("stayInBoundZ", c.stayInBoundZ, 0, 200);
-        r.number("stayInSmoothness", c.stayInSmoothness, 0, 10);
-        r.number("levelTime", c.levelTime, 1, 3600);
-        r.integer("initialObjectCount", c.initialObjectCount, 0, 10000);
+        for (const FloatField& f : kFloatFields) r.number(f.key, c.*f.member, f.min, f.max);
+        r.integer("initialObjectCount", c.initialObjectCount, 0, kMaxInitialObjectCount);
     }
     for (const auto& e : result.errors) Log::error(e);
     return result;
+}
+
+std::vector<GameConfig::NumberRange> GameConfig::numberRanges() {
+    std::vector<NumberRange> out;
+    for (const FloatField& f : kFloatFields) out.push_back({f.key, f.min, f.max, false});
+    out.push_back({"initialObjectCount", 0, kMaxInitialObjectCount, true});
+    return out;
 }
 
 GameConfig::Result GameConfig::load(const std::string& path) {

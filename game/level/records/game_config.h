@@ -4,8 +4,9 @@
 
 #include "platform/math/color.h"
 
-// The tuning of the field, read from assets/config/game.json. Every key is optional; a key
-// that is present with a wrong value is reported (file and key) and keeps its default.
+// The tuning of the field, read from assets/config/game.json (described by game.schema.json
+// beside it). Every key is optional; a key that is present with a wrong value, or a number
+// outside its range, is reported (file and key) and keeps its default.
 struct GameConfig {
     struct NamedColor {
         std::string name;
@@ -40,6 +41,15 @@ struct GameConfig {
 
     float levelTime = 60;
     int initialObjectCount = 20;
+
+    // The keys that hold numbers, with the smallest and largest value each may take.
+    struct NumberRange {
+        std::string key;
+        double min;
+        double max;
+        bool integer;
+    };
+    static std::vector<NumberRange> numberRanges();
 
     struct Result;
     static Result load(const std::string& path);

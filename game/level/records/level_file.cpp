@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -17,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/level/records/content_limits.h"
 #include "platform/core/log.h"
 
 namespace {
@@ -155,7 +157,24 @@ private:
     std::vector<std::string> _lines;
 };
 
-enum class Sign { Any, NonNegative };
+// The values an authored number may take, both ends included. Every number of a record has one,
+// so no record can ask the game for a billion agents or a pose past the range of a float.
+struct Range {
+    double min;
+    double max;
+};
+constexpr Range kAnyInt{INT_MIN, INT_MAX};
+
+std::string shown(double number) {
+    char out[32];
+    std::snprintf(out, sizeof out, "%g", number);
+    return out;
+}
+
+std::string rangeText(Range range) {
+    return "[" + shown(range.min) + ", " + shown(range.max) + "]";
+}
+
 enum class IntRead { Ok, NotInteger, OutOfRange };
 
 // Integral as a JSON Schema "integer" is: 2.0 passes, 2.5 does not.
@@ -180,7 +199,8 @@ IntRead toInt(const Json& value, int& out) {
     return IntRead::Ok;
 }
 
-std::optional<int> readInt(const Json& value, const std::string& field, RecordProblems& problems, Sign sign) {
+std::optional<int> readInt(const Json& value, const std::string& field, RecordProblems& problems,
+                           Range range) {
     int number = 0;
     switch (toInt(value, number)) {
         case IntRead::NotInteger:
@@ -192,15 +212,15 @@ std::optional<int> readInt(const Json& value, const std::string& field, RecordPr
         case IntRead::Ok:
             break;
     }
-    if (sign == Sign::NonNegative && number < 0) {
-        problems.add(field, "must not be negative, got " + describe(value));
+    if (number < range.min || number > range.max) {
+        problems.add(field, "must lie in " + rangeText(range) + ", got " + describe(value));
         return {};
     }
     return number;
 }
 
 std::optional<float> readFloat(const Json& value, const std::string& field, RecordProblems& problems,
-                               Sign sign) {
+                               Range range) {
     if (!value.is_number()) {
         problems.add(field, "expected a number, got " + describe(value));
         return {};
@@ -210,8 +230,8 @@ std::optional<float> readFloat(const Json& value, const std::string& field, Reco
         problems.add(field, "out of range for a float, got " + describe(value));
         return {};
     }
-    if (sign == Sign::NonNegative && number < 0) {
-        problems.add(field, "must not be negative, got " + describe(value));
+    if (number < range.min || number > range.max) {
+        problems.add(field, "must lie in " + rangeText(range) + ", got " + describe(value));
         return {};
     }
     return static_cast<float>(number);
@@ -286,7 +306,7 @@ struct MemberPointer<V R::*> {
     using Value = V;
 };
 
-template <auto Member, Sign sign = Sign::Any>
+template <auto Member, const Range* range = &kAnyInt>
 void readInto(const Json& value, typename MemberPointer<decltype(Member)>::Record& record,
               const std::string& field, RecordProblems& problems) {
     using Value = typename MemberPointer<decltype(Member)>::Value;
@@ -294,9 +314,9 @@ void readInto(const Json& value, typename MemberPointer<decltype(Member)>::Recor
     if constexpr (std::is_same_v<Value, bool>) {
         read = readBool(value, field, problems);
     } else if constexpr (std::is_same_v<Value, int>) {
-        read = readInt(value, field, problems, sign);
+        read = readInt(value, field, problems, *range);
     } else if constexpr (std::is_same_v<Value, float>) {
-        read = readFloat(value, field, problems, sign);
+        read = readFloat(value, field, problems, *range);
     } else {
         static_assert(std::is_enum_v<Value>);
         read = readEnum<Value>(value, field, problems);
@@ -309,6 +329,7 @@ struct FieldReader {
     std::string_view name;
     bool required;
     void (*read)(const Json& value, Record& record, const std::string& field, RecordProblems& problems);
+    const Range* range = nullptr;
 };
 
 std::string lowered(std::string_view name) {
@@ -370,15 +391,21 @@ void readMeshFile(const Json& value, FlockSettings& flock, const std::string& fi
     flock.MeshFile = name;
 }
 
+constexpr Range kMeshScale{0, ContentLimits::kMaxMeshScale};
+constexpr Range kMeshTreshold{0, ContentLimits::kMaxMeshTreshold};
+constexpr Range kAgentCount{0, ContentLimits::kMaxAgentsPerFlock};
+constexpr Range kNoise{0, ContentLimits::kMaxNoise};
+constexpr Range kColorIndex{0, ContentLimits::kMaxColorIndex};
+
 const FieldReader<FlockSettings> kFlockFields[] = {
     {"FlockPlacement", true, readInto<&FlockSettings::FlockPlacement>},
     {"FlockAgentType", false, readInto<&FlockSettings::FlockAgentType>},
     {"MeshFilter", false, readMeshFile},
-    {"MeshScale", false, readInto<&FlockSettings::MeshScale, Sign::NonNegative>},
-    {"MeshTreshold", false, readInto<&FlockSettings::MeshTreshold, Sign::NonNegative>},
-    {"MaxAgentCount", false, readInto<&FlockSettings::MaxAgentCount, Sign::NonNegative>},
-    {"Noise", false, readInto<&FlockSettings::Noise, Sign::NonNegative>},
-    {"ColorIndex", false, readInto<&FlockSettings::ColorIndex, Sign::NonNegative>},
+    {"MeshScale", false, readInto<&FlockSettings::MeshScale, &kMeshScale>, &kMeshScale},
+    {"MeshTreshold", false, readInto<&FlockSettings::MeshTreshold, &kMeshTreshold>, &kMeshTreshold},
+    {"MaxAgentCount", false, readInto<&FlockSettings::MaxAgentCount, &kAgentCount>, &kAgentCount},
+    {"Noise", false, readInto<&FlockSettings::Noise, &kNoise>, &kNoise},
+    {"ColorIndex", false, readInto<&FlockSettings::ColorIndex, &kColorIndex>, &kColorIndex},
     {"Static", false, readInto<&FlockSettings::Static>},
 };
 
@@ -407,11 +434,19 @@ void readFlocks(const Json& value, LevelData& level, const std::string& field, R
         readObject(value[i], kFlockFields, entry + ".", flock, problems);
         level.Flocks.push_back(std::move(flock));
     }
+    long long agents = 0;
+    for (const FlockSettings& flock : level.Flocks) agents += flock.MaxAgentCount;
+    if (agents > ContentLimits::kMaxAgentsPerLevel)
+        problems.add(field, "the flocks ask for " + std::to_string(agents) + " agents, more than the " +
+                                std::to_string(ContentLimits::kMaxAgentsPerLevel) + " a level may hold");
 }
 
+constexpr Range kLevelNumber{1, ContentLimits::kMaxLevelNumber};
+constexpr Range kTimer{0, ContentLimits::kMaxTimerSeconds};
+
 const FieldReader<LevelData> kLevelFields[] = {
-    {"Level", true, readInto<&LevelData::Level>},
-    {"Timer", false, readInto<&LevelData::Timer>},
+    {"Level", true, readInto<&LevelData::Level, &kLevelNumber>, &kLevelNumber},
+    {"Timer", false, readInto<&LevelData::Timer, &kTimer>, &kTimer},
     {"HideLeftLine", false, readInto<&LevelData::HideLeftLine>},
     {"HideBottomLine", false, readInto<&LevelData::HideBottomLine>},
     {"HideTopLine", false, readInto<&LevelData::HideTopLine>},
@@ -432,12 +467,20 @@ constexpr std::string_view kSchemaKey = "$schema";
 template <class Record, std::size_t N>
 std::vector<LevelFile::FieldInfo> infoOf(const FieldReader<Record> (&fields)[N]) {
     std::vector<LevelFile::FieldInfo> out;
-    for (const auto& field : fields) out.push_back({field.name, field.required});
+    for (const auto& field : fields) {
+        LevelFile::FieldInfo info{field.name, field.required};
+        if (field.range) info.range = std::pair{field.range->min, field.range->max};
+        out.push_back(info);
+    }
     return out;
 }
 
+// The index of the record that first took each level number.
+using TakenLevels = std::map<int, std::size_t>;
+
 std::optional<LevelData> readLevel(const Json& record, std::size_t index, std::string_view file,
-                                   const Duplicates& duplicates, std::vector<std::string>& errors) {
+                                   const Duplicates& duplicates, TakenLevels& taken,
+                                   std::vector<std::string>& errors) {
     RecordProblems problems(file, index, duplicates);
     LevelData level;
     if (!record.is_object()) {
@@ -447,6 +490,14 @@ std::optional<LevelData> readLevel(const Json& record, std::size_t index, std::s
         const auto it = record.find(std::string(kLevelFields[0].name));
         if (it != record.end() && toInt(*it, number) == IntRead::Ok) problems.setLevel(number);
         readObject(record, kLevelFields, "", level, problems);
+    }
+    // Only a record that read its number cleanly can claim it; a second one would never be played.
+    if (problems.empty()) {
+        const auto [first, fresh] = taken.emplace(level.Level, index);
+        if (!fresh)
+            problems.add(kLevelFields[0].name, "Level " + std::to_string(level.Level) +
+                                                   " is already record " + std::to_string(first->second) +
+                                                   "; a level has one record");
     }
     if (problems.empty()) return level;
     for (std::string& line : problems.lines()) {
@@ -468,6 +519,7 @@ std::optional<std::string> shapeProblem(const Json& root, const Duplicates& dupl
     const auto levels = root.find(std::string(kLevelsKey));
     if (levels == root.end()) return std::string("missing the \"levels\" array");
     if (!levels->is_array()) return "\"levels\": expected an array, got " + describe(*levels);
+    if (levels->empty()) return std::string("\"levels\" is empty; a levels file holds at least one record");
     return {};
 }
 
@@ -501,8 +553,10 @@ LevelFile::Result LevelFile::parse(std::string_view json, std::string_view fileN
 
     Result result;
     const Json& records = *root.find(std::string(kLevelsKey));
+    TakenLevels taken;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        if (auto level = readLevel(records[i], i, fileNameForMessages, builder.duplicates(), result.errors))
+        if (auto level =
+                readLevel(records[i], i, fileNameForMessages, builder.duplicates(), taken, result.errors))
             result.levels.push_back(std::move(*level));
     }
     return result;

@@ -1,6 +1,8 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game/level/records/level_data.h"
@@ -11,7 +13,9 @@
 // A file that cannot be read, is not JSON or does not have the shape { "levels": [ ... ] } is
 // rejected whole with one error. Otherwise each record is checked on its own: a record with
 // problems is left out, with one error per problem, and every other record still loads. Every
-// error is also written to the log. Nothing here throws.
+// number has a range (content_limits.h); a record with a number outside it is a record with a
+// problem, and so is a second record for a level number already taken. Every error is also
+// written to the log. Nothing here throws.
 class LevelFile {
 public:
     struct Result {
@@ -29,6 +33,8 @@ public:
     struct FieldInfo {
         std::string_view name;
         bool required;
+        // The smallest and largest value of a number, when the field is one.
+        std::optional<std::pair<double, double>> range = {};
     };
 
     static Result load(const std::string& path);

@@ -76,6 +76,7 @@ protected:
         model = &scene.createNode("Model", runner);
         model->setLocalPosition(Vec3(0, -0.722f, 0));
         animator = &scene.createNode("Armature", model).addComponent<Animator>();
+        animator->setKeepHistory(true);
         humanoid->CharacterAnimator = animator;
         cc = &runner->addComponent<CharacterController>();
     }

@@ -58,6 +58,7 @@ TEST(HumanoidController, TriggersFollowThePushingAndDyingRules) {
         SceneNode& runner = scene.createNode("Runner");
         auto& humanoid = runner.addComponent<HumanoidController>();
         humanoid.CharacterAnimator = &scene.createNode("Armature", &runner).addComponent<Animator>();
+        humanoid.CharacterAnimator->setKeepHistory(true);
         scene.start();
         for (Call call : c.calls) (humanoid.*call)();
         EXPECT_EQ(firedTriggers(*humanoid.CharacterAnimator), c.fired);
@@ -73,6 +74,7 @@ TEST(HumanoidController, APushWithoutAnAnimatorStillStartsTheSequence) {
     humanoid.Push();
     EXPECT_TRUE(humanoid.IsPushing());
     humanoid.CharacterAnimator = &scene.createNode("Armature").addComponent<Animator>();
+    humanoid.CharacterAnimator->setKeepHistory(true);
     humanoid.Push();
     EXPECT_TRUE(firedTriggers(*humanoid.CharacterAnimator).empty())
         << "the sequence began before the animator came";

@@ -42,6 +42,7 @@ struct Course {
         sm.SfxSource = &scene.createNode("Sfx", &root).addComponent<AudioChannel>();
         if (coinHasClip) sm.Coin.Clips = {&kCoinClip};
         sfx = sm.SfxSource;
+        scene.service<AudioSystem>().nullDevice().setRecording(true);
     }
     // Something that moves through the course on a trigger with a kinematic body, standing
     // still (far off) until it is put on a pickable.

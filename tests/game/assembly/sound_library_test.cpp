@@ -93,6 +93,8 @@ TEST_F(SoundLibraryTest, ABadEntryLeavesOnlyItsSoundSilent) {
         {R"({"file": "sounds"})", {"/sounds ", "not a regular file"}},
         {R"({"file": "sounds/garbage.wav"})", {"sounds/garbage.wav", "malformed", "RIFF"}},
         {R"({"file": "sounds/cut.wav"})", {"sounds/cut.wav", "malformed", "truncated"}},
+        {R"({"file": "/etc/passwd"})", {"\"file\"", "relative to the asset folder"}},
+        {R"({"file": "sounds/../../good.wav"})", {"\"file\"", "climbs out"}},
     };
     for (const Case& c : cases) {
         LogCapture log;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "game/level/records/content_limits.h"
 #include "platform/core/log.h"
 #include "support/temp_folder.h"
 
@@ -222,4 +224,58 @@ TEST(FlockMeshLoader, UnusableFilesGiveOneErrorLineNamingTheFileAndNoMesh) {
     ASSERT_EQ(log.errors().size(), 1u);
     EXPECT_NE(log.errors()[0].find("absent.glb: the file does not exist"), std::string::npos)
         << log.errors()[0];
+}
+
+// The glTF library would open whatever a buffer URI names: a folder's "size" asks it for 2^63
+// bytes, and "../" reaches files that are no asset.
+TEST(FlockMeshLoader, ABufferURIMustNameARegularFileInsideTheMeshFolder) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder.file("meshes/sub"));
+    Gltf gltf;
+    const std::string bin(gltf.buffer.begin(), gltf.buffer.end());
+    writeRawFile(folder.file("outside.bin"), bin);
+    writeRawFile(folder.file("meshes/sub/inner.bin"), bin);
+    std::filesystem::create_symlink(folder.file("outside.bin"), folder.file("meshes/link.bin"));
+    const struct {
+        const char* uri;
+        bool loads;
+    } cases[] = {
+        {"sub/inner.bin", true},   {"sub", false},      {".", false},
+        {"../outside.bin", false}, {"link.bin", false}, {"sub/../../outside.bin", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.uri);
+        json doc = gltf.doc;
+        doc["buffers"] = json::array({{{"byteLength", gltf.buffer.size()}, {"uri", c.uri}}});
+        const std::string path = folder.file("meshes/bent.gltf");
+        writeRawFile(path, doc.dump());
+        LogCapture log;
+        const auto mesh = FlockMeshLoader::Load(path);
+        EXPECT_EQ(mesh.has_value(), c.loads);
+        if (c.loads) continue;
+        ASSERT_EQ(log.errors().size(), 1u);
+        EXPECT_NE(log.errors()[0].find(path), std::string::npos) << log.errors()[0];
+        EXPECT_NE(log.errors()[0].find("not name a regular file inside"), std::string::npos)
+            << log.errors()[0];
+    }
+}
+
+TEST(FlockMeshLoader, AMeshWithMoreVerticesThanAFlockMayTakeIsRefused) {
+    TempFolder folder;
+    for (const int count : {ContentLimits::kMaxMeshVertices, ContentLimits::kMaxMeshVertices + 1}) {
+        SCOPED_TRACE(count);
+        Gltf gltf;
+        gltf.buffer.clear();
+        for (int i = 0; i < count; ++i) append<float>(gltf.buffer, {static_cast<float>(i), 0, 0});
+        const auto bytes = static_cast<int>(gltf.buffer.size());
+        gltf.doc["bufferViews"][0]["byteLength"] = bytes;
+        gltf.doc["accessors"][0]["count"] = count;
+        gltf.primitive()["mode"] = 0;  // points: no triangles need numbering
+        LogCapture log;
+        const auto mesh = FlockMeshLoader::Load(gltf.write(folder, "many"));
+        EXPECT_EQ(mesh.has_value(), count <= ContentLimits::kMaxMeshVertices);
+        if (mesh) continue;
+        ASSERT_EQ(log.errors().size(), 1u);
+        EXPECT_NE(log.errors()[0].find("more than the 200 vertices"), std::string::npos) << log.errors()[0];
+    }
 }

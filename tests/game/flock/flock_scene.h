@@ -84,6 +84,7 @@ public:
 class FlockScene : public ::testing::Test {
 protected:
     FlockScene() {
+        scene.service<AudioSystem>().nullDevice().setRecording(true);
         DataFolder::setPath(folder.path());
         buildGame();
         buildEffects();

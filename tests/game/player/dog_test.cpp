@@ -37,6 +37,7 @@ const AudioClip kCoinClip = [] {
 class DogTest : public ::testing::Test {
 protected:
     DogTest() {
+        scene.service<AudioSystem>().nullDevice().setRecording(true);
         Pooling::PoolRegistry::SetCurrent(&registry);
         SceneNode& soundNode = scene.createNode("SoundManager");
         sound = &soundNode.addComponent<SoundManager>();

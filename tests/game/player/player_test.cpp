@@ -62,6 +62,8 @@ public:
         humanAnimator = &human->addComponent<Animator>();
         dog = &scene.createNode("Dog", &root);
         dogAnimator = &scene.createNode("Model", dog).addComponent<Animator>();
+        humanAnimator->setKeepHistory(true);
+        dogAnimator->setKeepHistory(true);
         human->setActive(false);
         dog->setActive(false);
         player->SetLooks({human, dog});

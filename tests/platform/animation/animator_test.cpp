@@ -12,6 +12,7 @@ using Kind = AnimatorParameterKind;
 
 class AnimatorTest : public ::testing::Test {
 protected:
+    AnimatorTest() { animator.setKeepHistory(true); }
     Scene scene;
     Animator& animator = scene.createNode("Dog").addComponent<Animator>();
 };
@@ -117,6 +118,7 @@ TEST_F(AnimatorTest, CloneKeepsBoolsButNotTriggersOrHistory) {
     SceneNode& tpl = scene.createTemplate("Sheep");
     SceneNode& body = scene.createNode("Body", &tpl);
     Animator& a = body.addComponent<Animator>();
+    a.setKeepHistory(true);
     a.setBool("Run", true);
     a.setTrigger("Jump");
     scene.start();
@@ -140,4 +142,19 @@ TEST_F(AnimatorTest, FirstAnimatorInASubtreeIsFoundDepthFirst) {
     EXPECT_EQ(player.getComponentInChildren<Animator>(), &humanAnimator);
     human.setActive(false);
     EXPECT_EQ(player.getComponentInChildren<Animator>(), dog.getComponent<Animator>());
+}
+
+TEST(Animator, KeepsNoHistoryUntilAskedButCountsEveryWrite) {
+    Scene scene;
+    Animator& sheep = scene.createNode("Sheep").addComponent<Animator>();
+    for (int i = 0; i < 100; ++i) {
+        sheep.setBool("Run", i % 2 == 0);
+        sheep.setTrigger("Jump");
+    }
+    EXPECT_TRUE(sheep.history().empty()) << "a pooled agent of a long session must not hoard its writes";
+    EXPECT_EQ(sheep.writeCount(), 200u);
+    EXPECT_EQ(sheep.currentPose(), "Jump");
+    sheep.setKeepHistory(true);
+    sheep.setBool("Run", true);
+    EXPECT_EQ(sheep.history(), (std::vector<AnimatorWrite>{{"Run", true, Kind::Bool}}));
 }

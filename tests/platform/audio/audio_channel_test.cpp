@@ -21,7 +21,10 @@ AudioClip clipOf(const char* name, float seconds) {
 
 class AudioChannelTest : public ::testing::Test {
 protected:
-    void SetUp() override { scene.start(); }
+    void SetUp() override {
+        device().setRecording(true);
+        scene.start();
+    }
     NullAudioDevice& device() { return scene.service<AudioSystem>().nullDevice(); }
     void run(double seconds) {
         for (int i = 0; i < static_cast<int>(std::lround(seconds / 0.1)); ++i) scene.frame(0.1f);
@@ -220,6 +223,7 @@ TEST_F(AudioChannelTest, AnAttachedDeviceTakesOverTheOpenChannelsWithTheirSettin
     const AudioChannelId id = music.channelId();
 
     NullAudioDevice other;
+    other.setRecording(true);
     scene.service<AudioSystem>().attach(other);
     EXPECT_FALSE(device().isPlaying(id)) << "the old device lets go";
     EXPECT_EQ(device().events().back().kind, AudioEventKind::CloseChannel);
@@ -255,4 +259,26 @@ TEST_F(AudioChannelTest, AChannelSetToPlayOnActivatePlaysEachTimeItsNodeComesAli
     EXPECT_EQ(events(AudioEventKind::Play).size(), 2u) << "a channel not set to play on activate stays quiet";
     SceneNode& copy = scene.instantiate(greeting.node());
     EXPECT_TRUE(copy.getComponent<AudioChannel>()->playOnActivate);
+}
+
+TEST(NullAudioDevice, KeepsNoLogUntilAskedAndSimulatesPlaybackEitherWay) {
+    Scene scene;
+    scene.start();
+    AudioChannel& music = scene.createNode("Music").addComponent<AudioChannel>();
+    AudioClip song = clipOf("song", 10.0f);
+    NullAudioDevice& device = scene.service<AudioSystem>().nullDevice();
+    music.setClip(&song);
+    for (int i = 0; i < 100; ++i) {
+        music.play();
+        music.setVolume(0.5f);
+        scene.frame(0.1f);
+    }
+    EXPECT_TRUE(device.events().empty()) << "a headless run's silent device must not grow with every call";
+    EXPECT_TRUE(device.isPlaying(music.channelId()));
+    EXPECT_EQ(device.currentClipName(music.channelId()), "song");
+
+    device.setRecording(true);
+    music.stop();
+    ASSERT_EQ(device.events().size(), 1u);
+    EXPECT_EQ(device.events()[0].kind, AudioEventKind::Stop);
 }

@@ -109,7 +109,11 @@ TEST_F(WavFileTest, AMalformedFileGivesOneErrorLineNamingTheFileAndTheFault) {
         {"float", riff(chunk("fmt ", fmtBody(3, 1, 8000, 16)) + chunk("data", "ab")),
          "format tag 3 is not PCM"},
         {"surround", riff(chunk("fmt ", fmtBody(1, 6, 8000, 16)) + chunk("data", "")), "6 channels"},
-        {"no rate", riff(chunk("fmt ", fmtBody(1, 1, 0, 16)) + chunk("data", "")), "sample rate is 0"},
+        {"no rate", riff(chunk("fmt ", fmtBody(1, 1, 0, 16)) + chunk("data", "")), "sample rate is 0 Hz"},
+        {"rate past INT_MAX", riff(chunk("fmt ", fmtBody(1, 1, 0x80000000u, 16)) + chunk("data", "")),
+         "sample rate is 2147483648 Hz, outside [1000, 384000]"},
+        {"rate too high", riff(chunk("fmt ", fmtBody(1, 1, 384001, 16)) + chunk("data", "")),
+         "sample rate is 384001 Hz"},
         {"partial frame", riff(fmt + chunk("data", pcm({1, 2, 3}))), "not a whole number of 4-byte frames"},
     };
     for (const Case& c : cases) {

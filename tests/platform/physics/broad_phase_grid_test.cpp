@@ -289,6 +289,40 @@ TEST(BroadPhaseGrid, FarAwayAndNonFiniteBoxesDoNotBreakTheGrid) {
     EXPECT_EQ(grid.proxyCount(), 1);
 }
 
+// A coin flung off the field crosses a new cell every few steps; out of the grid's reach it
+// must leave no trail of cells behind, and still be found and paired as before.
+TEST(BroadPhaseGrid, AProxyFlungFarOutLeavesNoTrailOfCellsAndIsStillFound) {
+    BroadPhaseGrid grid(2.0f);
+    const Vec3 half(0.3f);
+    grid.insert(1, Aabb{-half, half});
+    const Vec3 partner(0.2f, 0, -900.0f);
+    grid.insert(2, Aabb{partner - half, partner + half});
+    for (float z = 0; z > -1000.0f; z -= 0.5f)
+        grid.update(1, Aabb{Vec3(0, 0, z) - half, Vec3(0, 0, z) + half});
+    EXPECT_LE(grid.cellCount(), 70u) << "one cell per 2 units up to the reach, none beyond it";
+
+    const Vec3 at(0, 0, -900.0f);
+    grid.update(1, Aabb{at - half, at + half});
+    std::vector<uint32_t> out;
+    grid.querySorted(
+        Aabb{at - Vec3(1), at + Vec3(1)}, BroadPhaseGrid::kAllCategories, [](uint32_t) { return true; }, out);
+    EXPECT_EQ(out, (std::vector<uint32_t>{1, 2}));
+    int pairs = 0;
+    grid.findPairs([&](uint32_t a, uint32_t b) {
+        EXPECT_EQ(a, 1u);
+        EXPECT_EQ(b, 2u);
+        ++pairs;
+    });
+    EXPECT_EQ(pairs, 1);
+
+    // Back home it lives in a cell again.
+    grid.update(1, Aabb{-half, half});
+    out.clear();
+    grid.querySorted(
+        Aabb{-Vec3(1), Vec3(1)}, BroadPhaseGrid::kAllCategories, [](uint32_t) { return true; }, out);
+    EXPECT_EQ(out, std::vector<uint32_t>{1});
+}
+
 // The sphere handed to a query must be the proxy's latest one, wherever the proxy lives: moved
 // within its cell, to another cell, to another level, and to and from the list of big boxes.
 TEST(BroadPhaseGrid, QueryHandsEachProxyItsLatestSphere) {

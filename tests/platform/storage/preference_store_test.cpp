@@ -219,3 +219,26 @@ TEST(PreferenceStore, FailedSaveKeepsValuesAndTheOldFile) {
     EXPECT_TRUE(store.save());
     EXPECT_EQ(PreferenceStore(path).getString("long").size(), 10000u);
 }
+
+TEST(PreferenceStore, UnreadableFileIsLeftInPlaceAndNeverSavedOver) {
+    TempFolder temp;
+    const std::string path = temp.file("prefs.json");
+    fs::create_directories(path);
+    writeRawFile(path + "/inside", "kept");
+    writeRawFile(temp.file(".prefs.json.tmp.Ab12Cd"), "{\"half\": ");
+    LogCapture log;
+    PreferenceStore store(path);
+    ASSERT_EQ(log.errors().size(), 1u);
+    EXPECT_NE(log.errors()[0].find(path), std::string::npos) << log.errors()[0];
+    EXPECT_FALSE(fs::exists(path + ".corrupt"));
+    EXPECT_FALSE(fs::exists(temp.file(".prefs.json.tmp.Ab12Cd"))) << "an interrupted save's leftover";
+
+    store.setInt("level", 3);
+    EXPECT_FALSE(store.save());
+    EXPECT_EQ(log.errors().size(), 1u);
+    EXPECT_EQ(readRawFile(path + "/inside"), "kept");
+
+    fs::remove_all(path);
+    EXPECT_TRUE(store.save());
+    EXPECT_EQ(PreferenceStore(path).getInt("level"), 3);
+}

@@ -160,21 +160,39 @@ TEST(LevelFile, EachBadFieldGivesOneErrorNamingFileRecordAndField) {
         {R"("Flocks": [{"FlockPlacement": 0, "FlockAgentType": "Wolf"}])", "Flocks[0].FlockAgentType",
          R"(unknown FlockAgentType "Wolf"; expected one of Sheep, Other or an integer)"},
         {R"("Flocks": [{"FlockPlacement": 0}, {"FlockPlacement": 1, "MaxAgentCount": -1}])",
-         "Flocks[1].MaxAgentCount", "must not be negative, got -1"},
+         "Flocks[1].MaxAgentCount", "must lie in [0, 200], got -1"},
         {R"("Flocks": [{"FlockPlacement": 0, "MaxAgentCount": 7.5}])", "Flocks[0].MaxAgentCount",
          "expected an integer, got 7.5"},
         {R"("Flocks": [{"FlockPlacement": 0, "MeshScale": -0.5}])", "Flocks[0].MeshScale",
-         "must not be negative, got -0.5"},
+         "must lie in [0, 10], got -0.5"},
         {R"("Flocks": [{"FlockPlacement": 0, "MeshScale": "big"}])", "Flocks[0].MeshScale",
          R"(expected a number, got "big")"},
         {R"("Flocks": [{"FlockPlacement": 0, "MeshScale": 1e39}])", "Flocks[0].MeshScale",
          "out of range for a float, got 1e+39"},
         {R"("Flocks": [{"FlockPlacement": 0, "MeshTreshold": -1}])", "Flocks[0].MeshTreshold",
-         "must not be negative, got -1"},
+         "must lie in [0, 10], got -1"},
         {R"("Flocks": [{"FlockPlacement": 0, "Noise": -0.1}])", "Flocks[0].Noise",
-         "must not be negative, got -0.1"},
+         "must lie in [0, 10], got -0.1"},
         {R"("Flocks": [{"FlockPlacement": 0, "ColorIndex": -2}])", "Flocks[0].ColorIndex",
-         "must not be negative, got -2"},
+         "must lie in [0, 255], got -2"},
+        // Each number's upper end: past it a level would stall, run out of memory or lose its poses.
+        {R"("Timer": 3601)", "Timer", "must lie in [0, 3600], got 3601"},
+        {R"("Timer": -1)", "Timer", "must lie in [0, 3600], got -1"},
+        {R"("Flocks": [{"FlockPlacement": 0, "MaxAgentCount": 1000000000}])", "Flocks[0].MaxAgentCount",
+         "must lie in [0, 200], got 1000000000"},
+        {R"("Flocks": [{"FlockPlacement": 0, "MaxAgentCount": 201}])", "Flocks[0].MaxAgentCount",
+         "must lie in [0, 200], got 201"},
+        {R"("Flocks": [{"FlockPlacement": 0, "Noise": 3.4028234663852886e38}])", "Flocks[0].Noise",
+         "must lie in [0, 10], got 3.4028234663852886e+38"},
+        {R"("Flocks": [{"FlockPlacement": 0, "MeshScale": 10.5}])", "Flocks[0].MeshScale",
+         "must lie in [0, 10], got 10.5"},
+        {R"("Flocks": [{"FlockPlacement": 0, "MeshTreshold": 1e30}])", "Flocks[0].MeshTreshold",
+         "must lie in [0, 10], got 1e+30"},
+        {R"("Flocks": [{"FlockPlacement": 0, "ColorIndex": 256}])", "Flocks[0].ColorIndex",
+         "must lie in [0, 255], got 256"},
+        {R"("Flocks": [{"FlockPlacement": 0, "MaxAgentCount": 200}, {"FlockPlacement": 1, "MaxAgentCount": 150},
+                       {"FlockPlacement": 2, "MaxAgentCount": 51}])",
+         "Flocks", "the flocks ask for 401 agents, more than the 400 a level may hold"},
         {R"("Flocks": [{"FlockPlacement": 0, "Static": "yes"}])", "Flocks[0].Static",
          R"(expected true or false, got "yes")"},
         {R"("Flocks": [{"FlockPlacement": 0, "MeshFilter": 3}])", "Flocks[0].MeshFilter",
@@ -214,6 +232,12 @@ TEST(LevelFile, ARecordWithoutAUsableLevelIsNamedByIndexOnly) {
         {R"({"Level": "one"})", R"(levels.json: record 0: field "Level": expected an integer, got "one")"},
         {"5", "levels.json: record 0: expected an object, got 5"},
         {R"(["Level", 1])", "levels.json: record 0: expected an object, got an array"},
+        {R"({"Level": 0})",
+         R"(levels.json: record 0 (Level 0): field "Level": must lie in [1, 10000], got 0)"},
+        {R"({"Level": -3})",
+         R"(levels.json: record 0 (Level -3): field "Level": must lie in [1, 10000], got -3)"},
+        {R"({"Level": 10001})",
+         R"(levels.json: record 0 (Level 10001): field "Level": must lie in [1, 10000], got 10001)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.record);
@@ -235,7 +259,7 @@ TEST(LevelFile, ReportsEveryProblemOfARecordInFieldOrder) {
         R"(levels.json: record 0 (Level 6): field "Timer": expected an integer, got "soon")",
         R"(levels.json: record 0 (Level 6): field "PlayerPlacement": unknown PlayerPlacement "Side"; expected )"
         R"(one of Top, Center, Bottom or an integer)",
-        R"(levels.json: record 0 (Level 6): field "Flocks[0].Noise": must not be negative, got -1)",
+        R"(levels.json: record 0 (Level 6): field "Flocks[0].Noise": must lie in [0, 10], got -1)",
         R"(levels.json: record 0 (Level 6): field "Extra": unknown field)",
     };
     EXPECT_EQ(result.errors, expected);
@@ -247,19 +271,26 @@ TEST(LevelFile, ABadRecordIsSkippedAndTheOthersLoad) {
     const auto result = LevelFile::parse(levelsOf(R"({"Level": 1, "Timer": 60},
                                                      {"Level": 2, "Timer": "abc"},
                                                      {"Level": 3, "Timer": 45},
-                                                     {"Level": 3, "Timer": 50})"),
+                                                     {"Level": 3, "Timer": 50},
+                                                     {"Level": 2, "Timer": 30},
+                                                     {"Level": 1, "Timer": 20})"),
                                          kFile);
     EXPECT_FALSE(result.fileRejected);
+    // The bad record 1 does not take its number, so record 4 may; record 5 comes after record 0.
     ASSERT_EQ(result.levels.size(), 3u);
     EXPECT_EQ(result.levels[0].Level, 1);
-    // Records that share a number both load, in file order; the level selection takes the first.
     EXPECT_EQ(result.levels[1].Timer, 45);
-    EXPECT_EQ(result.levels[2].Timer, 50);
-    ASSERT_EQ(result.errors.size(), 1u);
-    EXPECT_EQ(result.errors[0],
-              R"(levels.json: record 1 (Level 2): field "Timer": expected an integer, got "abc")");
+    EXPECT_EQ(result.levels[2].Level, 2);
+    EXPECT_EQ(result.levels[2].Timer, 30);
+    const std::vector<std::string> expected = {
+        R"(levels.json: record 1 (Level 2): field "Timer": expected an integer, got "abc")",
+        R"(levels.json: record 3 (Level 3): field "Level": Level 3 is already record 2; a level has one record)",
+        R"(levels.json: record 5 (Level 1): field "Level": Level 1 is already record 0; a level has one record)",
+    };
+    EXPECT_EQ(result.errors, expected);
     EXPECT_EQ(log.errors(), result.errors);
     EXPECT_TRUE(log.contains("levels.json: record 1 (Level 2) skipped"));
+    EXPECT_TRUE(log.contains("levels.json: record 3 (Level 3) skipped"));
 }
 
 TEST(LevelFile, AMalformedFileIsRejectedWholeWithOneError) {
@@ -274,6 +305,7 @@ TEST(LevelFile, AMalformedFileIsRejectedWholeWithOneError) {
         {R"({"Levels": []})", R"(levels.json: unknown top-level key "Levels"; expected "levels")"},
         {R"({"$schema": "levels.schema.json"})", R"(levels.json: missing the "levels" array)"},
         {R"({"levels": {"Level": 1}})", R"(levels.json: "levels": expected an array, got an object)"},
+        {R"({"levels": []})", R"(levels.json: "levels" is empty; a levels file holds at least one record)"},
         {R"({"levels": [{"Level": 1}], "levels": []})",
          R"(levels.json: top-level key "levels" given more than once)"},
     };
@@ -299,7 +331,7 @@ TEST(LevelFile, LoadsFromDiskAndReportsUnreadableFiles) {
     ASSERT_EQ(good.errors.size(), 1u);
     EXPECT_EQ(good.errors[0],
               dir + R"(/one_bad_record.json: record 1 (Level 2): field "Flocks[0].ColorIndex": )"
-                    R"(must not be negative, got -1)");
+                    R"(must lie in [0, 255], got -1)");
 
     const auto missing = LevelFile::load(dir + "/no_such_file.json");
     EXPECT_TRUE(missing.fileRejected);

@@ -95,6 +95,39 @@ TEST(LevelsSchema, NamesExactlyTheKeysAndValuesTheLoaderAccepts) {
     }
 }
 
+// Every number a level author writes has its range in the schema, and it is the loader's range.
+TEST(LevelsSchema, GivesEachNumberTheRangeTheLoaderChecks) {
+    const Json schema = readSchema();
+    ASSERT_FALSE(schema.is_discarded());
+    const Json& defs = schema.at("$defs");
+    const struct {
+        std::string_view what;
+        const Json& properties;
+        std::vector<LevelFile::FieldInfo> fields;
+    } objects[] = {
+        {"level", defs.at("level").at("properties"), LevelFile::levelFields()},
+        {"flock", defs.at("flock").at("properties"), LevelFile::flockFields()},
+    };
+    int ranged = 0;
+    for (const auto& o : objects) {
+        for (const auto& field : o.fields) {
+            SCOPED_TRACE(std::string(o.what) + "." + std::string(field.name));
+            const Json& property = o.properties.at(std::string(field.name));
+            const std::string type = property.value("type", "");
+            if (type != "integer" && type != "number") {
+                EXPECT_FALSE(field.range) << "the schema does not say it is a number";
+                continue;
+            }
+            ASSERT_TRUE(field.range) << "a number without a range in the loader";
+            EXPECT_EQ(property.at("minimum").get<double>(), field.range->first);
+            EXPECT_EQ(property.at("maximum").get<double>(), field.range->second);
+            ++ranged;
+        }
+    }
+    EXPECT_GT(ranged, 0);
+    EXPECT_EQ(schema.at("properties").at("levels").at("minItems"), 1);
+}
+
 TEST(LevelsFile, ShippedLevelsLoadWithoutErrors) {
     LogCapture log;
     const auto result = LevelFile::load(HERDING_ASSET_DIR "/levels/levels.json");
