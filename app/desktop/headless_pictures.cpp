@@ -37,16 +37,18 @@ bool HeadlessPictures::attach(GameSession& session, std::string& error) {
         }
     }
     _capture = std::make_unique<PngScreenCapture>();
-    ScreenCapture::setCurrent(_capture.get());
+    session.scene().services().lend<ScreenCapture>(_capture.get());
     _session = &session;
     session.setRender([this] { onFrame(); });
     return true;
 }
 
 void HeadlessPictures::detach() {
-    if (_session) _session->setRender({});
+    if (_session) {
+        _session->setRender({});
+        _session->scene().services().lend<ScreenCapture>(nullptr);
+    }
     _session = nullptr;
-    if (_capture) ScreenCapture::setCurrent(nullptr);
 }
 
 void HeadlessPictures::onFrame() {

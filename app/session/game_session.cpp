@@ -18,7 +18,6 @@
 using VelmoEngine::Scripts::Managers::DataManager;
 
 GameSession::GameSession(const SessionOptions& options) : _options(options) {
-    DataFolder::setPath(options.dataDir);
     if (!options.dataDir.empty()) {
         _preferences = std::make_unique<PreferenceStore>(options.dataDir + "/prefs.json");
         _analytics = std::make_unique<JsonLinesAnalyticsSink>(options.dataDir + "/analytics.jsonl");
@@ -26,6 +25,10 @@ GameSession::GameSession(const SessionOptions& options) : _options(options) {
     SceneConfig config;
     config.seed = options.seed;
     _scene = std::make_unique<Scene>(config);
+    // Everything the session's own calls reach (the field's managers, their static lookups) is
+    // this scene's, whatever other session runs in the process.
+    Scene::Scope scope(*_scene);
+    DataFolder::of(*_scene).setPath(options.dataDir);
     if (_preferences) _scene->service<Preferences>().attach(*_preferences);
     if (_analytics) _scene->service<Analytics>().attach(*_analytics);
     // Before start, so that what the menu plays at once is heard.
@@ -46,6 +49,7 @@ void GameSession::frame() {
 }
 
 void GameSession::frame(float dt) {
+    Scene::Scope scope(*_scene);
     _scene->frame(dt, _render);
 }
 
@@ -59,6 +63,7 @@ void GameSession::waitForLoadout() {
 }
 
 LevelResult GameSession::playLevel(const std::function<void(GameSession&)>& beforeFrame, double maxSeconds) {
+    Scene::Scope scope(*_scene);
     waitForLoadout();
     LevelResult result;
     DataManager* data = _field.dataManager;
@@ -90,6 +95,7 @@ LevelResult GameSession::playLevel(const std::function<void(GameSession&)>& befo
 }
 
 void GameSession::quit() {
+    Scene::Scope scope(*_scene);
     _scene->appPause(true);
     _scene->appPause(false);
     _scene->appQuit();

@@ -175,8 +175,8 @@ void Builder::build(const FieldOptions& options) {
 
     // Agents of one kind meet only through the neighbour query, never as contact pairs.
     PhysicsWorld& physics = _scene.service<PhysicsWorld>();
-    physics.setLayersCollide(Layers::index("Sheep"), Layers::index("Sheep"), false);
-    physics.setLayersCollide(Layers::index("Other"), Layers::index("Other"), false);
+    physics.setLayersCollide(Layers::of(_scene).index("Sheep"), Layers::of(_scene).index("Sheep"), false);
+    physics.setLayersCollide(Layers::of(_scene).index("Other"), Layers::of(_scene).index("Other"), false);
 
     colours();
     managers();
@@ -233,7 +233,7 @@ void Builder::ground() {
     const GameConfig& c = config();
     const float depth = c.fieldTop - c.fieldBottom;
     SceneNode& g = node("Ground", nullptr, Vec3(0, 0, (c.fieldTop + c.fieldBottom) * 0.5f));
-    g.setLayer(Layers::index("WalkableGround"));
+    g.setLayer(Layers::of(_scene).index("WalkableGround"));
     box(g, Vec3(c.fieldHalfWidth * 2, 1, depth), Vec3(0, -0.5f, 0));
     draw(g, "ground", _groundMaterial, Vec3(c.fieldHalfWidth, 0.01f, depth * 0.5f));
 }
@@ -267,7 +267,7 @@ void Builder::fences() {
     // Bridges lead out over each line; they show when a level asks for them.
     auto bridge = [&](const std::string& name, Vec3 at, Vec3 size) {
         SceneNode& n = node(name, &root, at);
-        n.setLayer(Layers::index("WalkableGround"));
+        n.setLayer(Layers::of(_scene).index("WalkableGround"));
         box(n, size, Vec3(0, -0.5f, 0));
         draw(n, "bridge", _fenceMaterial, Vec3(size.x * 0.5f, 0.05f, size.z * 0.5f));
         n.setActive(false);
@@ -283,7 +283,7 @@ void Builder::fences() {
 Finish& Builder::pen(int index, Vec3 at, float yaw) {
     SceneNode& n = node("Pen " + std::to_string(index), nullptr, at);
     n.setLocalRotation(quatFromEuler(Vec3(0, yaw, 0)));
-    n.setLayer(Layers::index("Finish"));
+    n.setLayer(Layers::of(_scene).index("Finish"));
     // The outer zone covers the pen; the mouth faces -z (the field), the back wall +z.
     box(n, Vec3(kPenWidth, 2, kPenDepth), Vec3(0, 1, 0), true);
     Finish& finish = n.addComponent<Finish>();
@@ -328,7 +328,7 @@ void Builder::pens() {
 SceneNode& Builder::agentTemplate(const std::string& name, const std::string& layer, const std::string& tag,
                                   float radius, float cruise, float escape, const Material& body) {
     SceneNode& t = _scene.createTemplate(name);
-    t.setLayer(Layers::index(layer));
+    t.setLayer(Layers::of(_scene).index(layer));
     t.setTag(tag);
     auto& collider = t.addComponent<SphereCollider>();
     collider.radius = radius;
@@ -433,7 +433,7 @@ void Builder::player() {
     auto sense = [&](const std::string& name, const std::string& layer) -> SceneNode& {
         SceneNode& n = node(name, &root, Vec3(0, 0.5f, 0));
         n.setTag("Player");
-        n.setLayer(Layers::index(layer));
+        n.setLayer(Layers::of(_scene).index(layer));
         auto& collider = n.addComponent<SphereCollider>();
         collider.radius = 1.2f;
         collider.isTrigger = true;
@@ -465,7 +465,7 @@ void Builder::spawners() {
     };
 
     SceneNode& coin = _scene.createTemplate("Coin");
-    coin.setLayer(Layers::index("Coin"));
+    coin.setLayer(Layers::of(_scene).index("Coin"));
     coin.addComponent<SphereCollider>().radius = 0.3f;
     coin.addComponent<PhysicsBody>().mass = 1.0f;
     auto& coinPool = coin.addComponent<PoolableObject>();

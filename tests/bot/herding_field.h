@@ -99,7 +99,7 @@ public:
     static constexpr float kHandleRadiusPixels = 30;
 
     explicit HerdingField(uint64_t seed) : scene(SceneConfig{seed}) {
-        DataFolder::setPath(folder.path());
+        DataFolder::of(scene).setPath(folder.path());
         buildGame();
         buildGround();
         buildBehaviour();
@@ -175,7 +175,7 @@ private:
 
     void buildGround() {
         SceneNode& groundNode = scene.createNode("Ground");
-        groundNode.setLayer(Layers::index("WalkableGround"));
+        groundNode.setLayer(Layers::of(scene).index("WalkableGround"));
         auto& box = groundNode.addComponent<BoxCollider>();
         box.size = Vec3(2 * kHalfWidth, 1, 2 * kHalfDepth);
         box.center = Vec3(0, -0.5f, 0);
@@ -206,7 +206,7 @@ private:
     // at the stacking point, and the zone's first child marks where coins appear.
     Finish& makePen(const std::string& name) {
         SceneNode& node = scene.createNode(name);
-        node.setLayer(Layers::index("Finish"));
+        node.setLayer(Layers::of(scene).index("Finish"));
         node.setActive(false);
         auto& volume = node.addComponent<BoxCollider>();
         volume.isTrigger = true;
@@ -228,7 +228,7 @@ private:
 
     FlockAgent& makeAgentTemplate(const std::string& name, const char* layer, const char* tag) {
         SceneNode& root = scene.createTemplate(name);
-        root.setLayer(Layers::index(layer));
+        root.setLayer(Layers::of(scene).index(layer));
         root.setTag(tag);
         auto& volume = root.addComponent<SphereCollider>();
         volume.isTrigger = true;
@@ -291,7 +291,7 @@ private:
         SceneNode& dog = scene.createNode("Dog", &root);
         scene.createNode("Model", &dog).addComponent<Animator>();
         dog.setTag("Player");
-        dog.setLayer(Layers::index("Sheep"));
+        dog.setLayer(Layers::of(scene).index("Sheep"));
         auto& volume = dog.addComponent<SphereCollider>();
         volume.isTrigger = true;
         volume.radius = kDogRadius;

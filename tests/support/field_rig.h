@@ -28,7 +28,7 @@ public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     explicit FieldRig(const std::string& levelsJson, const std::function<void(FieldRig&)>& beforeStart = {}) {
-        DataFolder::setPath(folder.path());
+        DataFolder::of(scene).setPath(folder.path());
         writeRawFile(folder.file("levels.json"), levelsJson);
         FieldOptions options;
         options.assetDir = HERDING_ASSET_DIR;
@@ -44,8 +44,6 @@ public:
         scene.start();
         frame();
     }
-
-    ~FieldRig() { CameraManager::SquidGameQuery = nullptr; }
 
     LevelManager& levels() { return *field.levelManager; }
     VelmoEngine::Scripts::Managers::GameManager& game() { return *field.gameManager; }

@@ -30,11 +30,8 @@ using VelmoEngine::Scripts::Pooling::PoolRegistry;
 void LevelManager::onCreate() {
     PersistentSingleton::onCreate();
     // A second manager has just removed itself; it must not take anything over.
-    if (_instance != this) return;
-    PoolRegistry::SetCurrent(this);
-    CameraManager::SquidGameQuery = [] {
-        return LevelManager::HasInstance() && LevelManager::Instance()->SquidGame;
-    };
+    if (registered() != this) return;
+    scene().services().lend<PoolRegistry>(this);
     if (DataManager* data = DataManager::Instance()) {
         data->LoadData();
         _currentLevel = data->Level;
@@ -48,7 +45,7 @@ void LevelManager::onCreate() {
 }
 
 void LevelManager::onDestroy() {
-    if (PoolRegistry::Current() == this) PoolRegistry::SetCurrent(nullptr);
+    if (PoolRegistry::Of(scene()) == this) scene().services().lend<PoolRegistry>(nullptr);
     PersistentSingleton::onDestroy();
 }
 

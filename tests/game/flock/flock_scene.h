@@ -84,14 +84,14 @@ public:
 class FlockScene : public ::testing::Test {
 protected:
     FlockScene() {
-        DataFolder::setPath(folder.path());
+        DataFolder::of(scene).setPath(folder.path());
         buildGame();
         buildEffects();
         sheepTemplate = &makeAgentTemplate("Sheep", "Sheep", "Sheep");
         wolfTemplate = &makeAgentTemplate("Wolf", "Other", "Untagged");
         buildDog();
         SceneNode& ground = scene.createNode("Ground");
-        ground.setLayer(Layers::index("WalkableGround"));
+        ground.setLayer(Layers::of(scene).index("WalkableGround"));
         auto& box = ground.addComponent<BoxCollider>();
         box.size = Vec3(80, 1, 80);
         box.center = Vec3(0, -0.5f, 0);
@@ -233,7 +233,7 @@ private:
     Finish& makePen(const std::string& name, const Vec3& at) {
         SceneNode& node = scene.createNode(name);
         node.setWorldPosition(at);
-        node.setLayer(Layers::index("Finish"));
+        node.setLayer(Layers::of(scene).index("Finish"));
         auto& volume = node.addComponent<BoxCollider>();
         volume.isTrigger = true;
         volume.size = Vec3(6, 2, 6);
@@ -279,7 +279,7 @@ private:
     // driver; first child: the body model with the animator, the coloured renderer and the faces.
     FlockAgent& makeAgentTemplate(const std::string& name, const char* layer, const char* tag) {
         SceneNode& root = scene.createTemplate(name);
-        root.setLayer(Layers::index(layer));
+        root.setLayer(Layers::of(scene).index(layer));
         root.setTag(tag);
         auto& volume = root.addComponent<SphereCollider>();
         volume.isTrigger = true;
@@ -311,7 +311,7 @@ private:
     void buildDog() {
         dog = &scene.createNode("Dog");
         dog->setTag("Player");
-        dog->setLayer(Layers::index("Player"));
+        dog->setLayer(Layers::of(scene).index("Player"));
         dog->setWorldPosition(Vec3(0, 0, -30));
         auto& volume = dog->addComponent<SphereCollider>();
         volume.isTrigger = true;
