@@ -22,6 +22,7 @@
 #include "game/level/flow/camera_manager.h"
 #include "game/level/flow/finish.h"
 #include "game/level/flow/level_manager.h"
+#include "game/level/flow/pen_builder.h"
 #include "game/level/flow/progress.h"
 #include "game/level/hud/coin_image.h"
 #include "game/level/hud/level_timer.h"
@@ -281,38 +282,12 @@ void Builder::fences() {
 }
 
 Finish& Builder::pen(int index, Vec3 at, float yaw) {
-    SceneNode& n = node("Pen " + std::to_string(index), nullptr, at);
-    n.setLocalRotation(quatFromEuler(Vec3(0, yaw, 0)));
-    n.setLayer(Layers::of(_scene).index("Finish"));
-    // The outer zone covers the pen; the mouth faces -z (the field), the back wall +z.
-    box(n, Vec3(kPenWidth, 2, kPenDepth), Vec3(0, 1, 0), true);
-    Finish& finish = n.addComponent<Finish>();
-    SceneNode& plane = node("Floor", &n, Vec3(0, 0.02f, 0));
-    draw(plane, "pen_floor", _groundMaterial, Vec3(kPenWidth * 0.5f, 0.01f, kPenDepth * 0.5f));
-    SceneNode& figureScale = node("FigureScale", &n, Vec3(0, 0, kPenDepth * 0.5f + 0.6f));
-    SceneNode& figure = node("Figure", &figureScale);
-    draw(figure, "sheep", _registry.empty() ? nullptr : _registry[0], Vec3(0.5f, 0.5f, 0.7f));
-    SceneNode& zone = node("Progress", &n, Vec3(0, 0, kPenDepth * 0.25f));
-    zone.setTag("Progress");
-    box(zone, Vec3(kPenWidth - 1.5f, 2, kPenDepth * 0.5f - 0.5f), Vec3(0, 1, 0), true);
-    Progress& progress = zone.addComponent<Progress>();
-    node("CoinPoint", &zone, Vec3(0, 0.6f, -kPenDepth * 0.75f - 1.0f));
-    finish.StackPoint = &node("StackPoint", &n, Vec3(0, 0, kPenDepth * 0.5f - 1.0f));
-    // Walls on three sides keep sheep from walking in through the back.
-    const float hw = kPenWidth * 0.5f, hd = kPenDepth * 0.5f;
-    for (const auto& [name, pos, size] : std::vector<std::tuple<std::string, Vec3, Vec3>>{
-             {"WallLeft", Vec3(-hw, 0.5f, 0), Vec3(0.3f, 1, kPenDepth)},
-             {"WallRight", Vec3(hw, 0.5f, 0), Vec3(0.3f, 1, kPenDepth)},
-             {"WallBack", Vec3(0, 0.5f, hd), Vec3(kPenWidth, 1, 0.3f)}}) {
-        SceneNode& wall = node(name, &n, pos);
-        box(wall, size);
-        draw(wall, "fence", _fenceMaterial, size * 0.5f);
-    }
-    SceneNode& sign = node("Sign", &n, Vec3(0, 2.5f, -hd));
-    finish.FillImage = &sign.addComponent<UiImage>();
-    finish.DeliveryText = &node("Count", &sign).addComponent<TextLabel>();
-    finish.SetParts(&plane, &figure, &progress, {});
-    return finish;
+    PenLooks looks;
+    looks.floor = _groundMaterial;
+    looks.figure = _registry.empty() ? nullptr : _registry[0];
+    looks.walls = _fenceMaterial;
+    return PenBuilder::build(_scene, "Pen " + std::to_string(index), at, yaw,
+                             PenLayout::standard(kPenWidth, kPenDepth), &looks);
 }
 
 void Builder::pens() {

@@ -16,6 +16,7 @@
 #include "game/flock/flock_agent_animator.h"
 #include "game/level/flow/finish.h"
 #include "game/level/flow/level_manager.h"
+#include "game/level/flow/pen_builder.h"
 #include "game/level/flow/progress.h"
 #include "game/player/dynamic_joystick.h"
 #include "game/player/player.h"
@@ -202,27 +203,19 @@ private:
         behaviour.Weight = {1.0f, 1.0f, 2.0f};
     }
 
-    // The pen node is the outer zone on "Finish"; its counting zone, tagged "Progress", stands
-    // at the stacking point, and the zone's first child marks where coins appear.
+    // An unwalled pen without looks whose counting zone stands at the stacking point; the
+    // level places it.
     Finish& makePen(const std::string& name) {
-        SceneNode& node = scene.createNode(name);
-        node.setLayer(Layers::of(scene).index("Finish"));
-        node.setActive(false);
-        auto& volume = node.addComponent<BoxCollider>();
-        volume.isTrigger = true;
-        volume.size = Vec3(8, 2, 4);
-        Finish& finish = node.addComponent<Finish>();
-        finish.StackPoint = &scene.createNode("StackPoint", &node);
-        finish.StackPoint->setLocalPosition(Vec3(0, 0, 0.5f));
-        SceneNode& zone = scene.createNode("Zone", &node);
-        zone.setTag("Progress");
-        zone.setLocalPosition(Vec3(0, 0, 0.5f));
-        auto& inner = zone.addComponent<BoxCollider>();
-        inner.isTrigger = true;
-        inner.size = Vec3(3, 2, 2);
-        Progress& progress = zone.addComponent<Progress>();
-        scene.createNode("CoinPoint", &zone).setLocalPosition(Vec3(0, 1, -2));
-        finish.SetParts(nullptr, nullptr, &progress, {});
+        PenLayout layout;
+        layout.size = Vec3(8, 2, 4);
+        layout.center = Vec3(0, 0, 0);
+        layout.zonePosition = Vec3(0, 0, 0.5f);
+        layout.zoneSize = Vec3(3, 2, 2);
+        layout.zoneCenter = Vec3(0, 0, 0);
+        layout.coinPoint = Vec3(0, 1, -2);
+        layout.stackPoint = Vec3(0, 0, 0.5f);
+        Finish& finish = PenBuilder::build(scene, name, Vec3(0, 0, 0), 0, layout);
+        finish.node().setActive(false);
         return finish;
     }
 

@@ -17,6 +17,7 @@
 #include "game/level/flow/camera_manager.h"
 #include "game/level/flow/finish.h"
 #include "game/level/flow/level_manager.h"
+#include "game/level/flow/pen_builder.h"
 #include "game/level/flow/progress.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_channel.h"
@@ -228,28 +229,18 @@ private:
         level->Finishes() = pens;
     }
 
-    // The pen node is the outer zone on "Finish"; its inner counting zone is tagged "Progress"
-    // and its first child marks where coins appear.
+    // A small unwalled pen without looks: the outer zone on "Finish", the counting zone tagged
+    // "Progress" whose first child marks where coins appear.
     Finish& makePen(const std::string& name, const Vec3& at) {
-        SceneNode& node = scene.createNode(name);
-        node.setWorldPosition(at);
-        node.setLayer(Layers::of(scene).index("Finish"));
-        auto& volume = node.addComponent<BoxCollider>();
-        volume.isTrigger = true;
-        volume.size = Vec3(6, 2, 6);
-        Finish& finish = node.addComponent<Finish>();
-        finish.StackPoint = &scene.createNode("StackPoint", &node);
-        finish.StackPoint->setLocalPosition(Vec3(1, 0, 2));
-        SceneNode& zone = scene.createNode("Zone", &node);
-        zone.setTag("Progress");
-        zone.setLocalPosition(Vec3(0, 0, 1));
-        auto& inner = zone.addComponent<BoxCollider>();
-        inner.isTrigger = true;
-        inner.size = Vec3(2, 2, 2);
-        Progress& progress = zone.addComponent<Progress>();
-        scene.createNode("CoinPoint", &zone).setLocalPosition(Vec3(0, 1, 0));
-        finish.SetParts(nullptr, nullptr, &progress, {});
-        return finish;
+        PenLayout layout;
+        layout.size = Vec3(6, 2, 6);
+        layout.center = Vec3(0, 0, 0);
+        layout.zonePosition = Vec3(0, 0, 1);
+        layout.zoneSize = Vec3(2, 2, 2);
+        layout.zoneCenter = Vec3(0, 0, 0);
+        layout.coinPoint = Vec3(0, 1, 0);
+        layout.stackPoint = Vec3(1, 0, 2);
+        return PenBuilder::build(scene, name, at, 0, layout);
     }
 
     SpawnerComponent& makeSpawner(const std::string& name, SceneNode& templateNode) {
