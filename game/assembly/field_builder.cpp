@@ -70,9 +70,8 @@ Material& FieldAssets::material(const std::string& name, const ColorRGBA& color,
 }
 
 namespace {
-// The field is authored here, in world units: x grows to the right line, z to the top line.
-constexpr float kPenWidth = 7.5f;
-constexpr float kPenDepth = 6.0f;
+// The field is authored here, in world units: x grows to the right line, z to the top line. Its
+// bounds and where pens, dog and flocks stand come from the tuning file.
 constexpr int kPenCount = 4;
 constexpr int kFlockSlots = 4;
 
@@ -154,6 +153,7 @@ private:
     FieldAssets& _assets;
     Field& _field;
     GameConfig& config() { return _field.config; }
+    const FieldGeometry& geometry() { return _field.config.geometry; }
     std::string _assetDir;
     std::vector<const Material*> _registry;
     SceneNode* _sheepTemplate = nullptr;
@@ -173,6 +173,7 @@ void Builder::build(const FieldOptions& options) {
     GameConfig::Result tuning = GameConfig::load(configFile);
     _field.config = tuning.config;
     for (auto& e : tuning.errors) _field.errors.push_back(e);
+    FieldGeometry::of(_scene) = _field.config.geometry;
 
     // Agents of one kind meet only through the neighbour query, never as contact pairs.
     PhysicsWorld& physics = _scene.service<PhysicsWorld>();
@@ -287,15 +288,16 @@ Finish& Builder::pen(int index, Vec3 at, float yaw) {
     looks.figure = _registry.empty() ? nullptr : _registry[0];
     looks.walls = _fenceMaterial;
     return PenBuilder::build(_scene, "Pen " + std::to_string(index), at, yaw,
-                             PenLayout::standard(kPenWidth, kPenDepth), &looks);
+                             PenLayout::standard(geometry().penWidth, geometry().penDepth), &looks);
 }
 
 void Builder::pens() {
     LevelManager& levels = *_field.levelManager;
-    const float sideX = config().fieldHalfWidth - kPenDepth * 0.5f - 0.5f;
+    const FieldGeometry& g = geometry();
+    const float sideX = config().fieldHalfWidth - g.penDepth * 0.5f - 0.5f;
     // The three top placements move pens; the side placements keep a pen where it is built.
-    _field.pens = {&pen(0, Vec3(-12, 0, 24), 0), &pen(1, Vec3(0, 0, 24), 0), &pen(2, Vec3(12, 0, 24), 0),
-                   &pen(3, Vec3(-sideX, 0, 0), -90)};
+    _field.pens = {&pen(0, Vec3(-g.penColumnX, 0, g.penRowZ), 0), &pen(1, Vec3(0, 0, g.penRowZ), 0),
+                   &pen(2, Vec3(g.penColumnX, 0, g.penRowZ), 0), &pen(3, Vec3(-sideX, 0, 0), -90)};
     levels.Finishes() = _field.pens;
     for (Finish* f : _field.pens) f->node().setActive(false);
 }
@@ -389,7 +391,7 @@ void Builder::flocks() {
 
 void Builder::player() {
     const GameConfig& c = config();
-    SceneNode& root = node("Player", nullptr, Vec3(0, 0, -22));
+    SceneNode& root = node("Player", nullptr, Vec3(0, 0, geometry().dogBottomZ));
     root.addComponent<PhysicsBody>().setKinematic(true);
     auto& controller = root.addComponent<PlayerAnimationController>();
     std::vector<SceneNode*> looks;
@@ -616,12 +618,13 @@ void Builder::cameras() {
     const float mid = (config().fieldTop + config().fieldBottom) * 0.5f;
     cameras.SetLoadoutView(&view("LoadoutView", Vec3(0, 34, mid - 34), Vec3(0, 0, mid - 4), 11));
     cameras.SetGeneralView(&view("GameView", Vec3(0, 46, mid - 30), Vec3(0, 0, mid + 1), 10));
-    cameras.SetFinishView(&view("FinishView", Vec3(0, 24, 4), Vec3(0, 0, 22), 10));
+    const float pens = geometry().penRowZ;
+    cameras.SetFinishView(&view("FinishView", Vec3(0, 24, 4), Vec3(0, 0, pens - 2), 10));
     VirtualCamera& lose = view("LoseView", Vec3(0, 14, -10), Vec3(0, 0, 0), 10);
     lose.followOffset = Vec3(0, 10, -9);
     cameras.SetLoseView(&lose);
-    cameras.SetSquidView(&view("SquidView", Vec3(0, 30, 0), Vec3(0, 0, 24), 10));
-    cameras.SetSquidCloseView(&view("SquidCloseView", Vec3(0, 14, 12), Vec3(0, 0, 24), 10));
+    cameras.SetSquidView(&view("SquidView", Vec3(0, 30, 0), Vec3(0, 0, pens), 10));
+    cameras.SetSquidCloseView(&view("SquidCloseView", Vec3(0, 14, 12), Vec3(0, 0, pens), 10));
 }
 
 void Builder::levels(const FieldOptions& options) {

@@ -78,7 +78,8 @@ void Flock::SetFlock(const FlockSettings& flockSettings) {
     _meshTreshold = flockSettings.MeshTreshold;
     _noise = hasMesh ? 0 : flockSettings.Noise;
     IsStatic = flockSettings.Static;
-    if (const auto position = flockPlacementPosition(flockSettings.FlockPlacement))
+    if (const auto position =
+            flockPlacementPosition(flockSettings.FlockPlacement, FieldGeometry::of(scene())))
         node().setLocalPosition(*position);
     node().setActive(true);
     ResetFlock();

@@ -271,7 +271,8 @@ void FlockAgent::onZoneExit(Collider& other) {
         AgentSpeed = FlockAgentType == ::FlockAgentType::Other ? 0 : _startSpeed;
         return;
     }
-    if (!_angryFace || node().worldPosition().z >= 24) return;
+    // Leaving a pen of another colour at or beyond the pen row keeps the face.
+    if (!_angryFace || node().worldPosition().z >= FieldGeometry::of(scene()).penRowZ) return;
     if (otherNode.layer() != finishLayer(scene()) || FlockAgentType != ::FlockAgentType::Sheep) return;
     const Finish* finish = otherNode.getComponent<Finish>();
     if (!finish || approxEqual(finish->FlockAgentColor, FlockAgentColor)) return;

@@ -257,7 +257,7 @@ void LevelManager::Reset() {
     show(RightLineBridge, level.AddRightBridge);
     show(TopLineBridge, level.AddTopBridge);
     FreePools();
-    if (Player) Player->ResetPlayer(Vec3(0, 0, -22.5f));
+    if (Player) Player->ResetPlayer(Vec3(0, 0, FieldGeometry::of(scene()).dogResetZ));
     if (DynamicJoystick) DynamicJoystick->Reset();
     for (Finish* pen : _finishes)
         if (pen) pen->node().setActive(false);
@@ -265,7 +265,9 @@ void LevelManager::Reset() {
     for (Flock* flock : Flocks)
         if (flock) flock->node().setActive(false);
     formFlocks(level);
-    if (Player) Player->node().setWorldPosition(playerStartPosition(level.PlayerPlacement));
+    if (Player)
+        Player->node().setWorldPosition(
+            playerStartPosition(level.PlayerPlacement, FieldGeometry::of(scene())));
     if (ScoreManager* score = ScoreManager::Instance()) score->ResetCoins();
     if (NavigationSurface) NavigationSurface->rebuild();
 }

@@ -80,6 +80,24 @@ private:
     std::vector<std::string>& _errors;
 };
 
+// Rows are checked against the field read before them: a pen, a dog or a flock placed beyond
+// the fence lines could not be reached.
+void readGeometry(Reader& r, GameConfig& c) {
+    FieldGeometry& g = c.geometry;
+    const float w = c.fieldHalfWidth, bottom = c.fieldBottom, top = c.fieldTop;
+    r.number("penRowZ", g.penRowZ, bottom, top);
+    r.number("penColumnX", g.penColumnX, 0, w);
+    r.number("penWidth", g.penWidth, 2, 50);
+    r.number("penDepth", g.penDepth, 2, 50);
+    r.number("dogTopZ", g.dogTopZ, bottom, top);
+    r.number("dogBottomZ", g.dogBottomZ, bottom, top);
+    r.number("dogResetZ", g.dogResetZ, bottom, top);
+    r.number("flockColumnX", g.flockColumnX, 0, w);
+    r.number("flockTopZ", g.flockTopZ, bottom, top);
+    r.number("flockBottomZ", g.flockBottomZ, bottom, top);
+    r.number("flockBottomCenterZ", g.flockBottomCenterZ, bottom, top);
+}
+
 std::vector<GameConfig::NamedColor> defaultColors() {
     return {{"Pink", {255, 110, 170, 255}},
             {"Blue", {70, 140, 255, 255}},
@@ -121,6 +139,7 @@ GameConfig::Result GameConfig::parse(const std::string& text, const std::string&
         r.number("stayInSmoothness", c.stayInSmoothness, 0, 10);
         r.number("levelTime", c.levelTime, 1, 3600);
         r.integer("initialObjectCount", c.initialObjectCount, 0, 10000);
+        readGeometry(r, c);
     }
     for (const auto& e : result.errors) Log::error(e);
     return result;

@@ -45,19 +45,19 @@ TEST(PenBuilder, TheFinishIsWiredToTheZonesPointsAndCountersItBuilds) {
     EXPECT_EQ(solidWalls, 3);
 
     Finish& bare = PenBuilder::build(scene, "Bare", Vec3(0, 0, 0), 0, PenLayout{});
-    for (const SceneNode* c : bare.node().children()) EXPECT_EQ(c->getComponent<Renderer>(), nullptr) << c->name();
+    for (const SceneNode* c : bare.node().children())
+        EXPECT_EQ(c->getComponent<Renderer>(), nullptr) << c->name();
 }
 
 // Whatever the tuned size: a delivered sheep stops inside the counting zone, and the coins it
 // throws land in front of the pen's mouth, where the dog can reach them.
 TEST(PenBuilder, TheStandardPenKeepsItsStackInTheZoneAndItsCoinsOutsideForAnySize) {
-    const struct {
-        float width, depth;
-    } sizes[] = {{7.5f, 6}, {4, 3}, {12, 10}, {6, 8}};
+    const struct { float width, depth; } sizes[] = {{7.5f, 6}, {4, 3}, {12, 10}, {6, 8}};
     for (const auto& s : sizes) {
         SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.depth));
         Scene scene;
-        Finish& pen = PenBuilder::build(scene, "Pen", Vec3(0, 0, 10), 0, PenLayout::standard(s.width, s.depth));
+        Finish& pen =
+            PenBuilder::build(scene, "Pen", Vec3(0, 0, 10), 0, PenLayout::standard(s.width, s.depth));
         const auto& zone = *pen.ProgressZone()->node().getComponent<BoxCollider>();
         const auto& outer = *pen.node().getComponent<BoxCollider>();
         EXPECT_TRUE(inside(zone, pen.StackPoint->worldPosition()));
