@@ -84,6 +84,7 @@ void Scene::componentAttached(Component& c) {
     _hooks.push_back(0);
     ++_liveComponentCount;
     if (_state == State::NotStarted) return;
+    Scope scope(*this);
     c._created = true;
     c.onCreate();
     announce(c);
@@ -91,6 +92,7 @@ void Scene::componentAttached(Component& c) {
 
 void Scene::enabledChanged(Component& c) {
     if (_state == State::NotStarted || c._node->isTemplate()) return;
+    Scope scope(*this);
     announce(c);
 }
 
@@ -98,7 +100,9 @@ void Scene::hierarchyChanged(SceneNode& node) {
     if (node.isTemplate()) return;
     const bool parentActive = !node._parent || node._parent->_activeInHierarchy;
     refreshActive(node, parentActive);
-    if (_state != State::NotStarted) announce(node);
+    if (_state == State::NotStarted) return;
+    Scope scope(*this);
+    announce(node);
 }
 
 void Scene::refreshActive(SceneNode& node, bool parentActive) {
@@ -269,6 +273,7 @@ void Scene::destroy(SceneNode& node) {
 }
 
 void Scene::flushDestroyed() {
+    Scope scope(*this);
     while (!_pendingDestroy.empty()) {
         std::vector<SceneNode*> batch;
         batch.swap(_pendingDestroy);

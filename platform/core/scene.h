@@ -36,8 +36,8 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     // The scene that singletons and the framework's static entry points search: the one whose
-    // frame, start or hook is running on this thread (see Scope), else the one made last on this
-    // thread that still exists.
+    // frame, start, teardown or any component hook is running on this thread (see Scope), else
+    // the one made last on this thread that still exists.
     static Scene* current();
     // Makes `scene` current on this thread until the scope ends. The scene does so itself in
     // start, frame and teardown; an owner that calls into its scene's components from outside

@@ -289,7 +289,7 @@ public:
 };
 }  // namespace
 
-TEST(SceneCurrent, AnOlderSceneIsCurrentWhileItsOwnStartFrameAndTeardownRun) {
+TEST(SceneCurrent, AnOlderSceneIsCurrentWhileItsOwnStartFrameHooksAndTeardownRun) {
     Scene* destroyedIn = nullptr;
     auto older = std::make_unique<Scene>();
     SeesCurrent& seen = older->createNode("a").addComponent<SeesCurrent>();
@@ -305,6 +305,8 @@ TEST(SceneCurrent, AnOlderSceneIsCurrentWhileItsOwnStartFrameAndTeardownRun) {
         EXPECT_EQ(Scene::current(), older.get());
     }
     EXPECT_EQ(Scene::current(), &newer);
+    SeesCurrent& late = older->createNode("late").addComponent<SeesCurrent>();
+    EXPECT_EQ(late.created, older.get()) << "a hook run from outside any frame sees its own scene";
     Scene* const olderAddress = older.get();
     older.reset();
     EXPECT_EQ(destroyedIn, olderAddress);
