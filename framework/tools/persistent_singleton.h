@@ -15,12 +15,12 @@ public:
 
     void onCreate() override;
     void onDestroy() override {
-        if (registered() == this) scene().services().lend<T>(nullptr);
+        if (registered() == this) scene().services().template lend<T>(nullptr);
     }
 
 protected:
     // The instance registered in this component's scene.
-    T* registered() const { return scene().services().lent<T>(); }
+    T* registered() const { return scene().services().template lent<T>(); }
 };
 
 template <class T>
@@ -31,7 +31,7 @@ void PersistentSingleton<T>::onCreate() {
         node().scene().destroy(node());
         return;
     }
-    scene().services().lend<T>(static_cast<T*>(this));
+    scene().services().template lend<T>(static_cast<T*>(this));
     for (SceneNode* n = &node(); n; n = n->parent()) n->markPersistent();
 }
 

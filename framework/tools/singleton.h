@@ -11,9 +11,9 @@ public:
     static T* Instance() { return FindOrCreateSingleton<T>(); }
     static bool HasInstance() { return RegisteredSingleton<T>() != nullptr; }
 
-    void onCreate() override { scene().services().lend<T>(static_cast<T*>(this)); }
+    void onCreate() override { scene().services().template lend<T>(static_cast<T*>(this)); }
     void onDestroy() override {
-        if (scene().services().lent<T>() == this) scene().services().lend<T>(nullptr);
+        if (scene().services().template lent<T>() == this) scene().services().template lend<T>(nullptr);
     }
 };
 
