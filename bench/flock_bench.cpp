@@ -128,7 +128,7 @@ public:
     Herd(int count, const Layout& layout) {
         char folder[] = "/tmp/herding-bench-XXXXXX";
         if (mkdtemp(folder)) _folder = folder;
-        DataFolder::setPath(_folder);
+        DataFolder::of(_scene).setPath(_folder);
 
         SceneNode& gameNode = _scene.createNode("Game");
         auto& game = gameNode.addComponent<GameManager>();
@@ -138,7 +138,7 @@ public:
         _scene.createNode("Level").addComponent<LevelManager>();
 
         SceneNode& sheep = _scene.createTemplate("Sheep");
-        sheep.setLayer(Layers::index("Sheep"));
+        sheep.setLayer(Layers::of(_scene).index("Sheep"));
         sheep.setTag("Sheep");
         auto& volume = sheep.addComponent<SphereCollider>();
         volume.isTrigger = true;
@@ -163,7 +163,8 @@ public:
 
         // Sheep do not raise events among themselves in the game either; the query ignores this.
         PhysicsWorld& physics = _scene.service<PhysicsWorld>();
-        physics.setLayersCollide(Layers::index("Sheep"), Layers::index("Sheep"), false);
+        const int sheepLayer = Layers::of(_scene).index("Sheep");
+        physics.setLayersCollide(sheepLayer, sheepLayer, false);
         _scene.start();
         FlockSettings settings;
         settings.FlockPlacement = FlockPlacement::CenterCenter;

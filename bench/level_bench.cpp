@@ -12,6 +12,7 @@
 #include "app/session/game_session.h"
 #include "framework/managers/game_data.h"
 #include "framework/managers/helpers/save_load_manager.h"
+#include "platform/core/scene.h"
 #include "platform/storage/data_folder.h"
 
 namespace {
@@ -33,10 +34,14 @@ void BM_PlayLevelWithTheBot(benchmark::State& state, bool withBot) {
     int won = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        DataFolder::setPath(data);
-        GameData saved;
-        saved.Level = level;
-        SaveLoadManager::Save(saved, "Velmo.dat", SaveLoadManager::DefaultFolderName);
+        {
+            // The save is written through a scene of its own, for the data folder it names.
+            Scene writer;
+            DataFolder::of(writer).setPath(data);
+            GameData saved;
+            saved.Level = level;
+            SaveLoadManager::Save(saved, "Velmo.dat", SaveLoadManager::DefaultFolderName);
+        }
         SessionOptions options;
         options.assetDir = HERDING_ASSET_DIR;
         options.dataDir = data;

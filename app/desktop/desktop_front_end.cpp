@@ -20,7 +20,7 @@ bool DesktopFrontEnd::run(std::string& error) {
     GlRenderer renderer;
     if (!renderer.init(error)) return false;
     PngScreenCapture capture;
-    ScreenCapture::setCurrent(&capture);
+    _session.scene().services().lend<ScreenCapture>(&capture);
     _capture = &capture;
     Scene& scene = _session.scene();
     _session.setRender([&] {
@@ -45,7 +45,7 @@ bool DesktopFrontEnd::run(std::string& error) {
         _session.frame(static_cast<float>(static_cast<double>(now - last) / ticksPerSecond));
         last = now;
         window.swap();
-        if (const int fps = Application::targetFrameRate(); fps > 0) {
+        if (const int fps = scene.service<Application>().targetFrameRate(); fps > 0) {
             const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
             const double budget = 1.0 / fps;
             if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
@@ -53,7 +53,7 @@ bool DesktopFrontEnd::run(std::string& error) {
     }
     _session.quit();
     _session.setRender({});
-    ScreenCapture::setCurrent(nullptr);
+    scene.services().lend<ScreenCapture>(nullptr);
     _capture = nullptr;
     return true;
 }

@@ -52,7 +52,7 @@ bool HeadlessPictures::attach(GameSession& session, std::string& error) {
         }
     }
     _capture = std::make_unique<PngScreenCapture>();
-    ScreenCapture::setCurrent(_capture.get());
+    session.scene().services().lend<ScreenCapture>(_capture.get());
     _session = &session;
     // The whole run sees the pictures' screen, as a phone of that shape would show it.
     session.scene().service<VirtualCameraRig>().camera().setViewportSize(_options.width, _options.height);
@@ -61,9 +61,11 @@ bool HeadlessPictures::attach(GameSession& session, std::string& error) {
 }
 
 void HeadlessPictures::detach() {
-    if (_session) _session->setRender({});
+    if (_session) {
+        _session->setRender({});
+        _session->scene().services().lend<ScreenCapture>(nullptr);
+    }
     _session = nullptr;
-    if (_capture) ScreenCapture::setCurrent(nullptr);
 }
 
 void HeadlessPictures::onFrame() {

@@ -14,7 +14,6 @@
 #include "platform/ui/ui_hit_test.h"
 
 GameSession::GameSession(const SessionOptions& options) : _options(options) {
-    DataFolder::setPath(options.dataDir);
     if (!options.dataDir.empty()) {
         _preferences = std::make_unique<PreferenceStore>(options.dataDir + "/prefs.json");
         _analytics = std::make_unique<JsonLinesAnalyticsSink>(options.dataDir + "/analytics.jsonl");
@@ -24,6 +23,10 @@ GameSession::GameSession(const SessionOptions& options) : _options(options) {
     _scene = std::make_unique<Scene>(config);
     // First of all services, so that what it routes reaches Input before Input latches.
     _router = &_scene->service<PressRouter>();
+    // Everything the session's own calls reach (the field's managers, their static lookups) is
+    // this scene's, whatever other session runs in the process.
+    Scene::Scope scope(*_scene);
+    DataFolder::of(*_scene).setPath(options.dataDir);
     if (_preferences) _scene->service<Preferences>().attach(*_preferences);
     if (_analytics) _scene->service<Analytics>().attach(*_analytics);
     // Before start, so that what the menu plays at once is heard.
@@ -45,6 +48,7 @@ void GameSession::frame() {
 
 void GameSession::frame(float dt) {
     if (_paused || _hasQuit) return;
+    Scene::Scope scope(*_scene);
     _scene->frame(dt, _render);
 }
 
@@ -81,6 +85,7 @@ void GameSession::releaseAll() {
 void GameSession::pause() {
     if (_paused || _hasQuit) return;
     _paused = true;
+    Scene::Scope scope(*_scene);
     releaseAll();
     _scene->appPause(true);
 }
@@ -88,6 +93,7 @@ void GameSession::pause() {
 void GameSession::resume() {
     if (!_paused || _hasQuit) return;
     _paused = false;
+    Scene::Scope scope(*_scene);
     _scene->appPause(false);
 }
 
@@ -97,6 +103,7 @@ bool GameSession::inState(const std::string& name) const {
 }
 
 LevelResult GameSession::playLevel(const std::function<void(GameSession&)>& beforeFrame, double maxSeconds) {
+    Scene::Scope scope(*_scene);
     LevelRun run(*this, beforeFrame, maxSeconds);
     while (run.step()) {
     }
@@ -105,6 +112,7 @@ LevelResult GameSession::playLevel(const std::function<void(GameSession&)>& befo
 
 void GameSession::quit() {
     if (_hasQuit) return;
+    Scene::Scope scope(*_scene);
     if (!_paused) _scene->appPause(true);
     _scene->appPause(false);
     _paused = false;

@@ -25,7 +25,7 @@ constexpr float kFallTiltSeconds = 0.2f;
 constexpr double kGameOverDelaySeconds = 1.1;
 
 bool onLayer(const SceneNode& node, const char* layerName) {
-    return node.layer() == Layers::index(layerName);
+    return node.layer() == Layers::of(node.scene()).index(layerName);
 }
 }  // namespace
 

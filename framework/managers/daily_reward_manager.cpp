@@ -15,8 +15,7 @@ constexpr uint64_t kTicksMask = (uint64_t{1} << 62) - 1;
 constexpr uint64_t kKindMask = uint64_t{3} << 62;
 constexpr uint64_t kLocalKind = uint64_t{1} << 63;
 
-WallTime nowPlus(DailyRewardManager::TimeSpan span) {
-    WallClock& clock = WallClock::current();
+WallTime nowPlus(const WallClock& clock, DailyRewardManager::TimeSpan span) {
     return clock.at(clock.now().utcTicks + span.count());
 }
 
@@ -39,7 +38,7 @@ std::optional<int64_t> decodeUtcTicks(const std::string& text) {
 
 WallTime DailyRewardManager::GetNextRewardTime() const {
     const std::string stored = scene().service<Preferences>().store().getString(PpkDailyReward);
-    if (stored.empty()) return nowPlus(RewardInterval());
+    if (stored.empty()) return nowPlus(WallClock::of(scene()), RewardInterval());
     const std::optional<int64_t> utcTicks = decodeUtcTicks(stored);
     if (!utcTicks) {
         // The value stays in the store (nothing is lost); the next reset replaces it.
@@ -48,14 +47,14 @@ WallTime DailyRewardManager::GetNextRewardTime() const {
                        "\", which is not a stored local time; it is taken as absent");
             _reportedValue = stored;
         }
-        return nowPlus(RewardInterval());
+        return nowPlus(WallClock::of(scene()), RewardInterval());
     }
     // Only the instant is stored: after a change of time zone the local time follows the new zone.
-    return WallClock::current().at(*utcTicks);
+    return WallClock::of(scene()).at(*utcTicks);
 }
 
 DailyRewardManager::TimeSpan DailyRewardManager::TimeUntilReward() const {
-    return TimeSpan(GetNextRewardTime().utcTicks - WallClock::current().now().utcTicks);
+    return TimeSpan(GetNextRewardTime().utcTicks - WallClock::of(scene()).now().utcTicks);
 }
 
 bool DailyRewardManager::CanRewardNow() const {
@@ -69,7 +68,7 @@ int DailyRewardManager::GetRandomReward() {
 }
 
 void DailyRewardManager::ResetNextRewardTime() {
-    StoreNextRewardTime(nowPlus(RewardInterval()));
+    StoreNextRewardTime(nowPlus(WallClock::of(scene()), RewardInterval()));
 }
 
 void DailyRewardManager::StoreNextRewardTime(const WallTime& time) {

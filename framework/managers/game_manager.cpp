@@ -55,7 +55,7 @@ void GameManager::onActivate() {
 }
 
 void GameManager::onBegin() {
-    Application::setTargetFrameRate(TargetFrameRate);
+    scene().service<Application>().setTargetFrameRate(TargetFrameRate);
 }
 
 ColorRGBA GameManager::GetColor(int index) const {

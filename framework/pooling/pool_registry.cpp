@@ -1,13 +1,12 @@
 #include "framework/pooling/pool_registry.h"
 
 #include "framework/pooling/poolable_object.h"
+#include "platform/core/scene.h"
 #include "platform/core/scene_node.h"
 
 namespace VelmoEngine::Scripts::Pooling {
 
 namespace {
-PoolRegistry* g_current = nullptr;
-
 // One pass, like a text replace: what a removal brings together is not searched again.
 std::string removeAll(const std::string& text, const std::string& what) {
     std::string out;
@@ -22,16 +21,10 @@ std::string removeAll(const std::string& text, const std::string& what) {
 }
 }  // namespace
 
-PoolRegistry::~PoolRegistry() {
-    if (g_current == this) g_current = nullptr;
-}
+PoolRegistry::~PoolRegistry() = default;
 
-PoolRegistry* PoolRegistry::Current() {
-    return g_current;
-}
-
-void PoolRegistry::SetCurrent(PoolRegistry* registry) {
-    g_current = registry;
+PoolRegistry* PoolRegistry::Of(const Scene& scene) {
+    return scene.services().lent<PoolRegistry>();
 }
 
 std::string PoolNameFor(const SceneNode& templateNode, const std::optional<std::string>& poolName) {

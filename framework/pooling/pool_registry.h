@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+class Scene;
 class SceneNode;
 
 namespace VelmoEngine::Scripts::Pooling {
@@ -9,7 +10,8 @@ namespace VelmoEngine::Scripts::Pooling {
 class ObjectPool;
 
 // The registry of every object pool of the run, keyed by pool key. The game's level manager is
-// the registry; framework code reaches it through Current() so that it never names game code.
+// the registry and lends itself to its scene; framework code reaches it through Of() so that it
+// never names game code.
 class PoolRegistry {
 public:
     virtual ~PoolRegistry();
@@ -21,9 +23,8 @@ public:
     // Takes back every instance that any pool has handed out.
     virtual void FreePools() = 0;
 
-    // The registry in charge, or null while there is none ("the level manager exists").
-    static PoolRegistry* Current();
-    static void SetCurrent(PoolRegistry* registry);
+    // The registry lent to `scene`, or null while there is none ("the level manager exists").
+    static PoolRegistry* Of(const Scene& scene);
 };
 
 // The caller's name when given (an empty text is a name too), else the template's non-empty

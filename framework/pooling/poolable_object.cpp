@@ -28,7 +28,7 @@ void PoolableObject::onBegin() {
 }
 
 void PoolableObject::BindOwnerPool() {
-    PoolRegistry* registry = PoolRegistry::Current();
+    PoolRegistry* registry = PoolRegistry::Of(scene());
     if (!registry) return;
     // Keyed on this node and PoolName even when that is empty: a template that should come
     // back to its own pool carries that pool's key as its PoolName.

@@ -24,7 +24,7 @@ PoolSettings& PoolSettings::operator=(const PoolSettings& other) {
 
 void PoolSettings::Init() {
     if (!TemplateToPool || _pool) return;
-    Pooling::PoolRegistry* registry = Pooling::PoolRegistry::Current();
+    Pooling::PoolRegistry* registry = Pooling::PoolRegistry::Of(TemplateToPool->scene());
     if (!registry) return;
     _pool = registry->GetOrAddPool(TemplateToPool, std::nullopt);
 }

@@ -3,37 +3,35 @@
 
 namespace VelmoEngine::Scripts::Tools {
 
-// One registered instance per concrete type T that lives for the whole run. A second
-// component of the same type removes its own node when it is created.
+// One registered instance per concrete type T that lives for the whole run of its scene (the
+// registration is kept by the scene's service registry). A second component of the same type
+// removes its own node when it is created.
 template <class T>
 class PersistentSingleton : public Component {
 public:
     // The registered instance; found in the current scene, or made on a new node, when none is.
-    static T* Instance();
-    static bool HasInstance() { return _instance != nullptr; }
+    static T* Instance() { return FindOrCreateSingleton<T>(); }
+    static bool HasInstance() { return RegisteredSingleton<T>() != nullptr; }
 
     void onCreate() override;
     void onDestroy() override {
-        if (_instance == this) _instance = nullptr;
+        if (registered() == this) scene().services().template lend<T>(nullptr);
     }
 
 protected:
-    static inline T* _instance = nullptr;
+    // The instance registered in this component's scene.
+    T* registered() const { return scene().services().template lent<T>(); }
 };
 
 template <class T>
-T* PersistentSingleton<T>::Instance() {
-    return FindOrCreateSingleton<T>(_instance);
-}
-
-template <class T>
 void PersistentSingleton<T>::onCreate() {
-    if (_instance == this) return;
-    if (_instance) {
+    T* instance = registered();
+    if (instance == this) return;
+    if (instance) {
         node().scene().destroy(node());
         return;
     }
-    _instance = static_cast<T*>(this);
+    scene().services().template lend<T>(static_cast<T*>(this));
     for (SceneNode* n = &node(); n; n = n->parent()) n->markPersistent();
 }
 

@@ -3,25 +3,18 @@
 
 namespace VelmoEngine::Scripts::Tools {
 
-// A per-scene singleton: the last component of type T created is the instance.
+// A per-scene singleton: the last component of type T created is the instance. The registration
+// is kept by the scene (its service registry), not by the type.
 template <class T>
 class Singleton : public Component {
 public:
-    static T* Instance();
-    static bool HasInstance() { return _instance != nullptr; }
+    static T* Instance() { return FindOrCreateSingleton<T>(); }
+    static bool HasInstance() { return RegisteredSingleton<T>() != nullptr; }
 
-    void onCreate() override { _instance = static_cast<T*>(this); }
+    void onCreate() override { scene().services().template lend<T>(static_cast<T*>(this)); }
     void onDestroy() override {
-        if (_instance == this) _instance = nullptr;
+        if (scene().services().template lent<T>() == this) scene().services().template lend<T>(nullptr);
     }
-
-protected:
-    static inline T* _instance = nullptr;
 };
-
-template <class T>
-T* Singleton<T>::Instance() {
-    return FindOrCreateSingleton<T>(_instance);
-}
 
 }  // namespace VelmoEngine::Scripts::Tools

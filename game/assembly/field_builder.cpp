@@ -23,6 +23,7 @@
 #include "game/level/flow/camera_manager.h"
 #include "game/level/flow/finish.h"
 #include "game/level/flow/level_manager.h"
+#include "game/level/flow/pen_builder.h"
 #include "game/level/flow/progress.h"
 #include "game/level/hud/coin_image.h"
 #include "game/level/hud/level_timer.h"
@@ -72,9 +73,8 @@ Material& FieldAssets::material(const std::string& name, const ColorRGBA& color,
 }
 
 namespace {
-// The field is authored here, in world units: x grows to the right line, z to the top line.
-constexpr float kPenWidth = 7.5f;
-constexpr float kPenDepth = 6.0f;
+// The field is authored here, in world units: x grows to the right line, z to the top line. Its
+// bounds and where pens, dog and flocks stand come from the tuning file.
 constexpr int kFlockSlots = 4;
 
 class Builder {
@@ -156,6 +156,7 @@ private:
     FieldAssets& _assets;
     Field& _field;
     GameConfig& config() { return _field.config; }
+    const FieldGeometry& geometry() { return _field.config.geometry; }
     std::string _assetDir;
     std::vector<const Material*> _registry;
     SceneNode* _sheepTemplate = nullptr;
@@ -175,11 +176,12 @@ void Builder::build(const FieldOptions& options) {
     GameConfig::Result tuning = GameConfig::load(configFile);
     _field.config = tuning.config;
     for (auto& e : tuning.errors) _field.errors.push_back(e);
+    FieldGeometry::of(_scene) = _field.config.geometry;
 
     // Agents of one kind meet only through the neighbour query, never as contact pairs.
     PhysicsWorld& physics = _scene.service<PhysicsWorld>();
-    physics.setLayersCollide(Layers::index("Sheep"), Layers::index("Sheep"), false);
-    physics.setLayersCollide(Layers::index("Other"), Layers::index("Other"), false);
+    physics.setLayersCollide(Layers::of(_scene).index("Sheep"), Layers::of(_scene).index("Sheep"), false);
+    physics.setLayersCollide(Layers::of(_scene).index("Other"), Layers::of(_scene).index("Other"), false);
 
     colours();
     managers();
@@ -236,7 +238,7 @@ void Builder::ground() {
     const GameConfig& c = config();
     const float depth = c.fieldTop - c.fieldBottom;
     SceneNode& g = node("Ground", nullptr, Vec3(0, 0, (c.fieldTop + c.fieldBottom) * 0.5f));
-    g.setLayer(Layers::index("WalkableGround"));
+    g.setLayer(Layers::of(_scene).index("WalkableGround"));
     box(g, Vec3(c.fieldHalfWidth * 2, 1, depth), Vec3(0, -0.5f, 0));
     draw(g, "ground", _groundMaterial, Vec3(c.fieldHalfWidth, 0.01f, depth * 0.5f));
 }
@@ -270,7 +272,7 @@ void Builder::fences() {
     // Bridges lead out over each line; they show when a level asks for them.
     auto bridge = [&](const std::string& name, Vec3 at, Vec3 size) {
         SceneNode& n = node(name, &root, at);
-        n.setLayer(Layers::index("WalkableGround"));
+        n.setLayer(Layers::of(_scene).index("WalkableGround"));
         box(n, size, Vec3(0, -0.5f, 0));
         draw(n, "bridge", _fenceMaterial, Vec3(size.x * 0.5f, 0.05f, size.z * 0.5f));
         n.setActive(false);
@@ -284,46 +286,21 @@ void Builder::fences() {
 }
 
 Finish& Builder::pen(int index, Vec3 at, float yaw) {
-    SceneNode& n = node("Pen " + std::to_string(index), nullptr, at);
-    n.setLocalRotation(quatFromEuler(Vec3(0, yaw, 0)));
-    n.setLayer(Layers::index("Finish"));
-    // The outer zone covers the pen; the mouth faces -z (the field), the back wall +z.
-    box(n, Vec3(kPenWidth, 2, kPenDepth), Vec3(0, 1, 0), true);
-    Finish& finish = n.addComponent<Finish>();
-    SceneNode& plane = node("Floor", &n, Vec3(0, 0.02f, 0));
-    draw(plane, "pen_floor", _groundMaterial, Vec3(kPenWidth * 0.5f, 0.01f, kPenDepth * 0.5f));
-    SceneNode& figureScale = node("FigureScale", &n, Vec3(0, 0, kPenDepth * 0.5f + 0.6f));
-    SceneNode& figure = node("Figure", &figureScale);
-    draw(figure, "sheep", _registry.empty() ? nullptr : _registry[0], Vec3(0.5f, 0.5f, 0.7f));
-    SceneNode& zone = node("Progress", &n, Vec3(0, 0, kPenDepth * 0.25f));
-    zone.setTag("Progress");
-    box(zone, Vec3(kPenWidth - 1.5f, 2, kPenDepth * 0.5f - 0.5f), Vec3(0, 1, 0), true);
-    Progress& progress = zone.addComponent<Progress>();
-    node("CoinPoint", &zone, Vec3(0, 0.6f, -kPenDepth * 0.75f - 1.0f));
-    finish.StackPoint = &node("StackPoint", &n, Vec3(0, 0, kPenDepth * 0.5f - 1.0f));
-    // Walls on three sides keep sheep from walking in through the back.
-    const float hw = kPenWidth * 0.5f, hd = kPenDepth * 0.5f;
-    for (const auto& [name, pos, size] : std::vector<std::tuple<std::string, Vec3, Vec3>>{
-             {"WallLeft", Vec3(-hw, 0.5f, 0), Vec3(0.3f, 1, kPenDepth)},
-             {"WallRight", Vec3(hw, 0.5f, 0), Vec3(0.3f, 1, kPenDepth)},
-             {"WallBack", Vec3(0, 0.5f, hd), Vec3(kPenWidth, 1, 0.3f)}}) {
-        SceneNode& wall = node(name, &n, pos);
-        box(wall, size);
-        draw(wall, "fence", _fenceMaterial, size * 0.5f);
-    }
-    SceneNode& sign = node("Sign", &n, Vec3(0, 2.5f, -hd));
-    finish.FillImage = &sign.addComponent<UiImage>();
-    finish.DeliveryText = &node("Count", &sign).addComponent<TextLabel>();
-    finish.SetParts(&plane, &figure, &progress, {});
-    return finish;
+    PenLooks looks;
+    looks.floor = _groundMaterial;
+    looks.figure = _registry.empty() ? nullptr : _registry[0];
+    looks.walls = _fenceMaterial;
+    return PenBuilder::build(_scene, "Pen " + std::to_string(index), at, yaw,
+                             PenLayout::standard(geometry().penWidth, geometry().penDepth), &looks);
 }
 
 void Builder::pens() {
     LevelManager& levels = *_field.levelManager;
-    const float sideX = config().fieldHalfWidth - kPenDepth * 0.5f - 0.5f;
+    const FieldGeometry& g = geometry();
+    const float sideX = config().fieldHalfWidth - g.penDepth * 0.5f - 0.5f;
     // The three top placements move pens; the side placements keep a pen where it is built.
-    _field.pens = {&pen(0, Vec3(-12, 0, 24), 0), &pen(1, Vec3(0, 0, 24), 0), &pen(2, Vec3(12, 0, 24), 0),
-                   &pen(3, Vec3(-sideX, 0, 0), -90)};
+    _field.pens = {&pen(0, Vec3(-g.penColumnX, 0, g.penRowZ), 0), &pen(1, Vec3(0, 0, g.penRowZ), 0),
+                   &pen(2, Vec3(g.penColumnX, 0, g.penRowZ), 0), &pen(3, Vec3(-sideX, 0, 0), -90)};
     levels.Finishes() = _field.pens;
     for (Finish* f : _field.pens) f->node().setActive(false);
 }
@@ -331,7 +308,7 @@ void Builder::pens() {
 SceneNode& Builder::agentTemplate(const std::string& name, const std::string& layer, const std::string& tag,
                                   float radius, float cruise, float escape, const Material& body) {
     SceneNode& t = _scene.createTemplate(name);
-    t.setLayer(Layers::index(layer));
+    t.setLayer(Layers::of(_scene).index(layer));
     t.setTag(tag);
     auto& collider = t.addComponent<SphereCollider>();
     collider.radius = radius;
@@ -417,7 +394,7 @@ void Builder::flocks() {
 
 void Builder::player() {
     const GameConfig& c = config();
-    SceneNode& root = node("Player", nullptr, Vec3(0, 0, -22));
+    SceneNode& root = node("Player", nullptr, Vec3(0, 0, geometry().dogBottomZ));
     root.addComponent<PhysicsBody>().setKinematic(true);
     auto& controller = root.addComponent<PlayerAnimationController>();
     std::vector<SceneNode*> looks;
@@ -436,7 +413,7 @@ void Builder::player() {
     auto sense = [&](const std::string& name, const std::string& layer) -> SceneNode& {
         SceneNode& n = node(name, &root, Vec3(0, 0.5f, 0));
         n.setTag("Player");
-        n.setLayer(Layers::index(layer));
+        n.setLayer(Layers::of(_scene).index(layer));
         auto& collider = n.addComponent<SphereCollider>();
         collider.radius = 1.2f;
         collider.isTrigger = true;
@@ -468,7 +445,7 @@ void Builder::spawners() {
     };
 
     SceneNode& coin = _scene.createTemplate("Coin");
-    coin.setLayer(Layers::index("Coin"));
+    coin.setLayer(Layers::of(_scene).index("Coin"));
     coin.addComponent<SphereCollider>().radius = 0.3f;
     coin.addComponent<PhysicsBody>().mass = 1.0f;
     auto& coinPool = coin.addComponent<PoolableObject>();
@@ -688,17 +665,18 @@ void Builder::cameras() {
     VirtualCamera& gameView = view("GameView", Vec3(0, 46, mid - 30), Vec3(0, 0, mid + 1), 10);
     frameBox(gameView, Vec3(-w, 0, b), Vec3(w, 1, t), 0.14f);
     cameras.SetGeneralView(&gameView);
-    VirtualCamera& finishView = view("FinishView", Vec3(0, 24, 4), Vec3(0, 0, 22), 10);
-    frameBox(finishView, Vec3(-12 - kPenWidth * 0.5f, 0, 24 - kPenDepth * 0.5f),
-             Vec3(12 + kPenWidth * 0.5f, 1, 24 + kPenDepth * 0.5f), 0.43f);
+    const FieldGeometry& g = geometry();
+    VirtualCamera& finishView = view("FinishView", Vec3(0, 24, 4), Vec3(0, 0, g.penRowZ - 2), 10);
+    frameBox(finishView, Vec3(-g.penColumnX - g.penWidth * 0.5f, 0, g.penRowZ - g.penDepth * 0.5f),
+             Vec3(g.penColumnX + g.penWidth * 0.5f, 1, g.penRowZ + g.penDepth * 0.5f), 0.43f);
     // Between the win panel's texts and its controls.
     finishView.framingMargins.bottom = 0.29f;
     cameras.SetFinishView(&finishView);
     VirtualCamera& lose = view("LoseView", Vec3(0, 14, -10), Vec3(0, 0, 0), 10);
     lose.followOffset = Vec3(0, 10, -9);
     cameras.SetLoseView(&lose);
-    cameras.SetSquidView(&view("SquidView", Vec3(0, 30, 0), Vec3(0, 0, 24), 10));
-    cameras.SetSquidCloseView(&view("SquidCloseView", Vec3(0, 14, 12), Vec3(0, 0, 24), 10));
+    cameras.SetSquidView(&view("SquidView", Vec3(0, 30, 0), Vec3(0, 0, g.penRowZ), 10));
+    cameras.SetSquidCloseView(&view("SquidCloseView", Vec3(0, 14, 12), Vec3(0, 0, g.penRowZ), 10));
 }
 
 void Builder::levels(const FieldOptions& options) {

@@ -22,12 +22,12 @@ void FinishLine::onActivate() {
 void FinishLine::onZoneEnter(Collider& other) {
     using VelmoEngine::Scripts::Variables::LayerName;
     SceneNode& otherNode = other.node();
-    if (otherNode.layer() == Layers::index(LayerName::Spawner)) {
+    if (otherNode.layer() == Layers::of(scene()).index(LayerName::Spawner)) {
         if (auto* spawner = otherNode.getComponent<VelmoEngine::Scripts::Spawner::Spawner>())
             spawner->setEnabled(false);
         return;
     }
-    if (otherNode.layer() == Layers::index(LayerName::Player)) DoorOpen();
+    if (otherNode.layer() == Layers::of(scene()).index(LayerName::Player)) DoorOpen();
 }
 
 void FinishLine::DoorOpen() {

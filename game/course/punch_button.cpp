@@ -21,7 +21,7 @@ void PunchButton::onActivate() {
 
 void PunchButton::onZoneEnter(Collider& other) {
     using VelmoEngine::Scripts::Variables::LayerName;
-    if (other.node().layer() != Layers::index(LayerName::GameCube)) return;
+    if (other.node().layer() != Layers::of(scene()).index(LayerName::GameCube)) return;
     // A disabled collider gets no more contacts, so this fires once per activation.
     if (auto* collider = getComponent<Collider>()) collider->setEnabled(false);
     scene().service<TweenService>().moveWorldAxis(node(), Axis::Y, kPressedY, kTravelSeconds);

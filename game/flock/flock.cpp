@@ -27,16 +27,6 @@ using VelmoEngine::Scripts::Pooling::ObjectPool;
 using VelmoEngine::Scripts::Pooling::PoolableObject;
 
 namespace {
-// Layer indices never change once a name is defined, so the lookups are made once.
-int sheepLayer() {
-    static const int layer = Layers::index("Sheep");
-    return layer;
-}
-
-int otherLayer() {
-    static const int layer = Layers::index("Other");
-    return layer;
-}
 
 // Whether the name contains "Sheep" or "Wolf". The names the flocks give start with the word, so
 // that is tried first.
@@ -54,8 +44,9 @@ std::string agentName(::FlockAgentType type, bool clone, int i) {
 }  // namespace
 
 LayerMask Flock::FlockLayerMask() const {
-    LayerMask mask = LayerMask::of(sheepLayer());
-    if (FlockAgentType == ::FlockAgentType::Other) mask = mask | LayerMask::of(otherLayer());
+    Layers& layers = Layers::of(scene());
+    LayerMask mask = layers.named("Sheep");
+    if (FlockAgentType == ::FlockAgentType::Other) mask = mask | layers.named("Other");
     return mask;
 }
 
@@ -87,7 +78,8 @@ void Flock::SetFlock(const FlockSettings& flockSettings) {
     _meshTreshold = flockSettings.MeshTreshold;
     _noise = hasMesh ? 0 : flockSettings.Noise;
     IsStatic = flockSettings.Static;
-    if (const auto position = flockPlacementPosition(flockSettings.FlockPlacement))
+    if (const auto position =
+            flockPlacementPosition(flockSettings.FlockPlacement, FieldGeometry::of(scene())))
         node().setLocalPosition(*position);
     node().setActive(true);
     ResetFlock();
@@ -292,9 +284,9 @@ void Flock::GetNearbyObjects(FlockAgent& agent, LayerMask mask, std::vector<Scen
     Physics().world().overlapSphere(self.worldPosition(), NeighborRadius, mask.bits, _overlaps);
     const bool wolves = FlockAgentType == ::FlockAgentType::Other;
     // A node renamed or re-tagged anywhere: everything learnt may be stale.
-    if (_labelsEpoch != SceneNode::labelEpoch()) {
+    if (_labelsEpoch != self.scene().labelEpoch()) {
         std::fill(_labels.begin(), _labels.end(), Labels{});
-        _labelsEpoch = SceneNode::labelEpoch();
+        _labelsEpoch = self.scene().labelEpoch();
     }
     const Labels* known = _labels.data();
     size_t knownCount = _labels.size();

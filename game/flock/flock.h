@@ -94,7 +94,7 @@ private:
     std::vector<ColliderHandle> _overlaps;
     std::vector<SceneNode*> _contexts[2];  // this agent's and the next one's
     std::vector<Labels> _labels;           // by collider slot
-    uint64_t _labelsEpoch = 0;             // SceneNode::labelEpoch() when _labels was last emptied
+    uint64_t _labelsEpoch = 0;             // Scene::labelEpoch() when _labels was last emptied
     bool _reportedNoBehavior = false;
     bool _reportedNoTemplate = false;
 };

@@ -32,9 +32,8 @@ constexpr float kRunStopDelay = 0.3f;
 // A wolf's first catch loses the level this long after the fight.
 constexpr double kLoseDelay = 1.0;
 
-int finishLayer() {
-    static const int layer = Layers::index("Finish");
-    return layer;
+int finishLayer(Scene& scene) {
+    return Layers::of(scene).index("Finish");
 }
 
 // The first T in a model's subtree as it shows once the model is active: nodes hidden on their
@@ -177,7 +176,7 @@ void FlockAgent::onZoneEnter(Collider& other) {
         AgentSpeed = EscapeSpeed;
         return;
     }
-    if (otherNode.layer() == finishLayer() && FlockAgentType == ::FlockAgentType::Sheep) {
+    if (otherNode.layer() == finishLayer(scene()) && FlockAgentType == ::FlockAgentType::Sheep) {
         EnterPen(otherNode);
         return;
     }
@@ -272,8 +271,9 @@ void FlockAgent::onZoneExit(Collider& other) {
         AgentSpeed = FlockAgentType == ::FlockAgentType::Other ? 0 : _startSpeed;
         return;
     }
-    if (!_angryFace || node().worldPosition().z >= 24) return;
-    if (otherNode.layer() != finishLayer() || FlockAgentType != ::FlockAgentType::Sheep) return;
+    // Leaving a pen of another colour at or beyond the pen row keeps the face.
+    if (!_angryFace || node().worldPosition().z >= FieldGeometry::of(scene()).penRowZ) return;
+    if (otherNode.layer() != finishLayer(scene()) || FlockAgentType != ::FlockAgentType::Sheep) return;
     const Finish* finish = otherNode.getComponent<Finish>();
     if (!finish || approxEqual(finish->FlockAgentColor, FlockAgentColor)) return;
     hide(_angryFace);

@@ -37,7 +37,8 @@ void ScreenshotCapture::tick() {
     const bool screenSize = input.keyDownThisFrame(Key::S);
     if (!screenSize && !input.keyDownThisFrame(Key::W)) return;
     if (!ensureFolder()) return;
-    const std::string path = kFolder + "Screenshot_" + timeStamp(WallClock::current().now().local()) + ".png";
-    ScreenCapture::current().capture(path, screenSize ? 1 : 2);
+    const std::string path =
+        kFolder + "Screenshot_" + timeStamp(WallClock::of(scene()).now().local()) + ".png";
+    ScreenCapture::of(scene()).capture(path, screenSize ? 1 : 2);
     Log::info(path);
 }

@@ -13,7 +13,7 @@ using VelmoEngine::Scripts::Pooling::PoolableObject;
 
 void Dog::onZoneEnter(Collider& other) {
     SceneNode& coin = other.node();
-    if (coin.layer() != Layers::index("Coin")) return;
+    if (coin.layer() != Layers::of(scene()).index("Coin")) return;
     if (SoundManager::HasInstance()) {
         SoundManager& sound = *SoundManager::Instance();
         sound.PlaySound(sound.Coin, false, true, 1.0f);

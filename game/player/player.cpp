@@ -91,7 +91,7 @@ bool Player::GameInProgress() const {
 }
 
 bool Player::HasGroundAt(float x, float z) {
-    static const LayerMask walkable = LayerMask::named("WalkableGround");
+    const LayerMask walkable = Layers::of(scene()).named("WalkableGround");
     return scene()
         .service<PhysicsWorld>()
         .raycast(Vec3(x, kGroundRayHeight, z), Vec3(0, -1, 0), kGroundRayLength, walkable)

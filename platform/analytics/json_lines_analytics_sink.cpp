@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
-#include "platform/storage/data_folder.h"
 
 namespace {
 // Keeps the fields in the order they are written here.
@@ -42,8 +41,7 @@ bool writeAll(std::FILE* f, const std::string& text) {
 }
 }  // namespace
 
-std::string JsonLinesAnalyticsSink::defaultPath() {
-    const std::string& folder = DataFolder::path();
+std::string JsonLinesAnalyticsSink::defaultPath(const std::string& folder) {
     return folder.empty() ? std::string() : folder + "/analytics.jsonl";
 }
 

@@ -19,11 +19,11 @@ public:
     // Unwritten lines kept at most; beyond that the oldest are dropped.
     static constexpr size_t kMaxPending = 1000;
 
-    // "analytics.jsonl" in the data folder; empty when there is no data folder.
-    static std::string defaultPath();
+    // "analytics.jsonl" in `dataFolder`; empty when there is no data folder.
+    static std::string defaultPath(const std::string& dataFolder);
 
     // An empty path writes nothing: every event is reported as unwritable.
-    explicit JsonLinesAnalyticsSink(std::string filePath = defaultPath());
+    explicit JsonLinesAnalyticsSink(std::string filePath);
     // Tries once more to write what is still kept, and reports what is lost.
     ~JsonLinesAnalyticsSink() override;
     JsonLinesAnalyticsSink(const JsonLinesAnalyticsSink&) = delete;

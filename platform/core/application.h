@@ -1,15 +1,17 @@
 #pragma once
+#include "platform/core/scene_service.h"
 
-// Process-wide settings the game asks of its front end.
-class Application {
+class Scene;
+
+// What the game asks of the front end that runs its scene: `scene.service<Application>()`.
+class Application final : public SceneService {
 public:
+    explicit Application(Scene& /*scene*/) {}
+
     // Frames per second the front end should aim at; 0 means as fast as it likes.
-    static void setTargetFrameRate(int fps) { targetFrameRateValue() = fps; }
-    static int targetFrameRate() { return targetFrameRateValue(); }
+    void setTargetFrameRate(int fps) { _targetFrameRate = fps; }
+    int targetFrameRate() const { return _targetFrameRate; }
 
 private:
-    static int& targetFrameRateValue() {
-        static int fps = 0;
-        return fps;
-    }
+    int _targetFrameRate = 0;
 };

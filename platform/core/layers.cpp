@@ -1,32 +1,24 @@
 #include "platform/core/layers.h"
 
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 
-namespace {
-std::array<std::string, 32>& table() {
-    static std::array<std::string, 32> names = [] {
-        std::array<std::string, 32> n;
-        n[0] = "Default";
-        return n;
-    }();
-    return names;
+Layers& Layers::of(Scene& scene) {
+    return scene.service<Layers>();
 }
-}  // namespace
 
-int Layers::find(std::string_view name) {
-    auto& t = table();
+int Layers::find(std::string_view name) const {
     for (int i = 0; i < 32; ++i)
-        if (!t[i].empty() && t[i] == name) return i;
+        if (!_names[i].empty() && _names[i] == name) return i;
     return -1;
 }
 
 int Layers::index(std::string_view name) {
     const int found = find(name);
     if (found >= 0 || name.empty()) return found;
-    auto& t = table();
     for (int i = 1; i < 32; ++i) {
-        if (t[i].empty()) {
-            t[i] = std::string(name);
+        if (_names[i].empty()) {
+            _names[i] = std::string(name);
             return i;
         }
     }
@@ -34,12 +26,8 @@ int Layers::index(std::string_view name) {
     return -1;
 }
 
-const std::string& Layers::name(int layer) {
+const std::string& Layers::name(int layer) const {
     static const std::string none;
     if (layer < 0 || layer >= 32) return none;
-    return table()[layer];
-}
-
-LayerMask LayerMask::named(std::string_view name) {
-    return of(Layers::index(name));
+    return _names[layer];
 }

@@ -4,6 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/scene_service.h"
+
+class Scene;
+
 // Bit n stands for layer n.
 struct LayerMask {
     uint32_t bits = 0;
@@ -11,19 +15,27 @@ struct LayerMask {
     constexpr explicit LayerMask(uint32_t b) : bits(b) {}
     bool contains(int layer) const { return layer >= 0 && layer < 32 && (bits >> layer) & 1u; }
     static LayerMask of(int layer) { return layer >= 0 && layer < 32 ? LayerMask(1u << layer) : LayerMask(); }
-    static LayerMask named(std::string_view name);
     LayerMask operator|(LayerMask o) const { return LayerMask(bits | o.bits); }
     bool empty() const { return bits == 0; }
 };
 
-// The process-wide table of physics layer names (like project settings). Layer 0 is "Default".
+// A scene's table of physics layer names (like project settings). Layer 0 is "Default".
 // A name is given the next free index the first time it is asked for, so that every part of
 // the game agrees on it without a central list.
-class Layers {
+class Layers final : public SceneService {
 public:
+    explicit Layers(Scene& /*scene*/) { _names[0] = "Default"; }
+    // The table of `scene`.
+    static Layers& of(Scene& scene);
+
     // The index of the layer, defining it when it is new; -1 when all 32 are taken.
-    static int index(std::string_view name);
+    int index(std::string_view name);
     // The index of an existing layer, or -1.
-    static int find(std::string_view name);
-    static const std::string& name(int layer);
+    int find(std::string_view name) const;
+    const std::string& name(int layer) const;
+    // The mask of the layer, defining it when it is new.
+    LayerMask named(std::string_view name) { return LayerMask::of(index(name)); }
+
+private:
+    std::array<std::string, 32> _names;
 };

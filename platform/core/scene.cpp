@@ -9,15 +9,34 @@
 #include "platform/core/reference_visitor.h"
 
 namespace {
-Scene* g_current = nullptr;
+// Which scene the code running on this thread belongs to: context, not shared state.
+thread_local Scene* t_lastMade = nullptr;
+thread_local Scene* t_running = nullptr;
 constexpr double kStepSlack = 1e-9;
 }  // namespace
 
 Scene::Scene(SceneConfig config) : _random(config.seed), _routines(_clock) {
-    g_current = this;
+    t_lastMade = this;
+}
+
+Scene::Scope::Scope(Scene& scene) : _previous(t_running) {
+    t_running = &scene;
+}
+
+Scene::Scope::~Scope() {
+    t_running = _previous;
 }
 
 Scene::~Scene() {
+    {
+        Scope scope(*this);
+        tearDown();
+    }
+    if (t_lastMade == this) t_lastMade = nullptr;
+    if (t_running == this) t_running = nullptr;
+}
+
+void Scene::tearDown() {
     _routines.stopAll();
     for (auto& fn : _teardown) fn();
     _teardown.clear();
@@ -29,12 +48,11 @@ Scene::~Scene() {
     _roots.clear();
     _templateRoots.clear();
     _nodes.clear();
-    _services.clear();
-    if (g_current == this) g_current = nullptr;
+    _registry.clear();
 }
 
 Scene* Scene::current() {
-    return g_current;
+    return t_running ? t_running : t_lastMade;
 }
 
 SceneNode& Scene::newNode(std::string name, bool isTemplate) {
@@ -66,6 +84,7 @@ void Scene::componentAttached(Component& c) {
     _hooks.push_back(0);
     ++_liveComponentCount;
     if (_state == State::NotStarted) return;
+    Scope scope(*this);
     c._created = true;
     c.onCreate();
     announce(c);
@@ -73,6 +92,7 @@ void Scene::componentAttached(Component& c) {
 
 void Scene::enabledChanged(Component& c) {
     if (_state == State::NotStarted || c._node->isTemplate()) return;
+    Scope scope(*this);
     announce(c);
 }
 
@@ -80,7 +100,9 @@ void Scene::hierarchyChanged(SceneNode& node) {
     if (node.isTemplate()) return;
     const bool parentActive = !node._parent || node._parent->_activeInHierarchy;
     refreshActive(node, parentActive);
-    if (_state != State::NotStarted) announce(node);
+    if (_state == State::NotStarted) return;
+    Scope scope(*this);
+    announce(node);
 }
 
 void Scene::refreshActive(SceneNode& node, bool parentActive) {
@@ -118,6 +140,7 @@ void Scene::announce(Component& c) {
 
 void Scene::start() {
     if (_state != State::NotStarted) return;
+    Scope scope(*this);
     _state = State::Starting;
     for (size_t i = 0; i < _components.size(); ++i) {
         Component* c = _components[i];
@@ -184,12 +207,13 @@ void Scene::runPhysicsStep() {
     _clock.inFixedStep = true;
     _clock.deltaTime = _clock.fixedDeltaTime;
     forEachTickingHook<kHookPhysicsTick, &Component::_skipsPhysicsTick, &Component::physicsTick>();
-    for (size_t i = 0; i < _services.size(); ++i) _services[i].second->onFixedStep(_clock.fixedDeltaTime);
+    _registry.forEachService([&](SceneService& s) { s.onFixedStep(_clock.fixedDeltaTime); });
     _clock.deltaTime = _clock.frameDeltaTime;
     _clock.inFixedStep = false;
 }
 
 void Scene::update(float dt) {
+    Scope scope(*this);
     if (_state == State::NotStarted) start();
     dt = std::clamp(dt, 0.0f, _clock.maxDeltaTime) * _clock.timeScale;
     ++_clock.frameCount;
@@ -197,7 +221,7 @@ void Scene::update(float dt) {
     _clock.deltaTime = dt;
     _clock.frameDeltaTime = dt;
 
-    for (size_t i = 0; i < _services.size(); ++i) _services[i].second->onFrameStart();
+    _registry.forEachService([&](SceneService& s) { s.onFrameStart(); });
     runBeginPhase();
     _fixedAccumulator += dt;
     while (_fixedAccumulator + kStepSlack >= _clock.fixedDeltaTime) {
@@ -208,27 +232,31 @@ void Scene::update(float dt) {
     forEachTickingHook<kHookTick, &Component::_skipsTick, &Component::tick>();
     _routines.resumeWaiting();
     _routines.runDueCalls();
-    for (size_t i = 0; i < _services.size(); ++i) _services[i].second->onAfterRoutines();
+    _registry.forEachService([&](SceneService& s) { s.onAfterRoutines(); });
     forEachTickingHook<kHookLateTick, &Component::_skipsLateTick, &Component::lateTick>();
-    for (size_t i = 0; i < _services.size(); ++i) _services[i].second->onAfterLateTick();
+    _registry.forEachService([&](SceneService& s) { s.onAfterLateTick(); });
 }
 
 void Scene::endFrame() {
+    Scope scope(*this);
     _routines.resumeEndOfFrame();
     flushDestroyed();
 }
 
 void Scene::frame(float dt, const std::function<void()>& render) {
+    Scope scope(*this);
     update(dt);
     if (render) render();
     endFrame();
 }
 
 void Scene::appPause(bool paused) {
+    Scope scope(*this);
     forEachTicking([paused](Component& c) { c.onAppPause(paused); });
 }
 
 void Scene::appQuit() {
+    Scope scope(*this);
     forEachTicking([](Component& c) { c.onAppQuit(); });
 }
 
@@ -245,6 +273,7 @@ void Scene::destroy(SceneNode& node) {
 }
 
 void Scene::flushDestroyed() {
+    Scope scope(*this);
     while (!_pendingDestroy.empty()) {
         std::vector<SceneNode*> batch;
         batch.swap(_pendingDestroy);
@@ -300,7 +329,7 @@ void Scene::freeNode(SceneNode& node) {
             _pendingBegin.erase(std::remove(_pendingBegin.begin(), _pendingBegin.end(), c.get()),
                                 _pendingBegin.end());
     }
-    for (size_t i = 0; i < _services.size(); ++i) _services[i].second->onNodeDestroyed(node);
+    _registry.forEachService([&](SceneService& s) { s.onNodeDestroyed(node); });
 
     auto& list = node._parent ? node._parent->_children : rootListOf(node);
     list.erase(std::remove(list.begin(), list.end(), &node), list.end());

@@ -10,9 +10,8 @@
 #include "platform/core/routine_scheduler.h"
 #include "platform/core/scene_node.h"
 #include "platform/core/scene_service.h"
+#include "platform/core/service_registry.h"
 #include "platform/math/math_types.h"
-
-#include <typeindex>
 
 struct SceneConfig {
     uint64_t seed = 1;
@@ -36,8 +35,23 @@ public:
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    // The scene that singletons search: the one made last that still exists.
+    // The scene that singletons and the framework's static entry points search: the one whose
+    // frame, start, teardown or any component hook is running on this thread (see Scope), else
+    // the one made last on this thread that still exists.
     static Scene* current();
+    // Makes `scene` current on this thread until the scope ends. The scene does so itself in
+    // start, frame and teardown; an owner that calls into its scene's components from outside
+    // (a session pressing a button) opens one, so that two scenes can run side by side.
+    class Scope {
+    public:
+        explicit Scope(Scene& scene);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        Scene* _previous;
+    };
 
     SceneNode& createNode(std::string name, SceneNode* parent = nullptr);
     // A node hierarchy outside the scene that never ticks: build it, then clone it.
@@ -68,9 +82,21 @@ public:
 
     // The scene's service of type T, made on first use with T(Scene&).
     template <class T>
-    T& service();
+    T& service() {
+        return _registry.getOrMake<T>(*this);
+    }
     template <class T>
-    T* findService() const;
+    T* findService() const {
+        return _registry.find<T>();
+    }
+    // Services, lent objects and registered singletons of this scene.
+    ServiceRegistry& services() { return _registry; }
+    const ServiceRegistry& services() const { return _registry; }
+
+    // Moves on whenever a node of this scene is made, renamed or re-tagged, so that something
+    // derived from names or tags (and kept per node elsewhere) can tell it may be stale.
+    uint64_t labelEpoch() const { return _labelEpoch; }
+    void labelsChanged() { ++_labelEpoch; }
 
     const std::vector<SceneNode*>& roots() const { return _roots; }
     // The first component of type T on an active node, in creation order.
@@ -112,6 +138,7 @@ private:
     void forEachTickingHook();
     void refreshHooks(Component& c);
     void destroyNow(SceneNode& node);
+    void tearDown();
     SceneNode& instantiateWithPose(const SceneNode& source, SceneNode* parent, const Vec3* position,
                                    const Quat* rotation);
     void freeNode(SceneNode& node);
@@ -137,28 +164,13 @@ private:
     std::vector<Component*> _pendingBegin;
     std::vector<SceneNode*> _pendingDestroy;
     std::vector<std::function<void()>> _teardown;
-    std::vector<std::pair<std::type_index, std::unique_ptr<SceneService>>> _services;
+    ServiceRegistry _registry;
+    uint64_t _labelEpoch = 0;
     size_t _liveComponentCount = 0;
     double _fixedAccumulator = 0;
     bool _hasHoles = false;
     int _iterating = 0;
 };
-
-template <class T>
-T* Scene::findService() const {
-    for (const auto& [type, s] : _services)
-        if (type == std::type_index(typeid(T))) return static_cast<T*>(s.get());
-    return nullptr;
-}
-
-template <class T>
-T& Scene::service() {
-    if (T* s = findService<T>()) return *s;
-    auto made = std::make_unique<T>(*this);
-    T& ref = *made;
-    _services.emplace_back(std::type_index(typeid(T)), std::move(made));
-    return ref;
-}
 
 template <class T>
 T* Scene::findObjectOfType() const {

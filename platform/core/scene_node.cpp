@@ -9,10 +9,21 @@
 
 SceneNode::SceneNode(Scene& scene, std::string name, bool isTemplate)
     : _activeInHierarchy(!isTemplate), _scene(&scene), _name(std::move(name)), _isTemplate(isTemplate) {
-    ++s_labelEpoch;
+    scene.labelsChanged();
 }
 
 SceneNode::~SceneNode() = default;
+
+void SceneNode::setName(std::string name) {
+    _name = std::move(name);
+    _scene->labelsChanged();
+}
+
+void SceneNode::setTag(std::string tag) {
+    _tag = std::move(tag);
+    _tagKey = tagKey(_tag);
+    _scene->labelsChanged();
+}
 
 void SceneNode::setActive(bool active) {
     if (_activeSelf == active) return;

@@ -27,13 +27,8 @@ public:
 
     Scene& scene() const { return *_scene; }
     const std::string& name() const { return _name; }
-    void setName(std::string name) {
-        _name = std::move(name);
-        ++s_labelEpoch;
-    }
-    // Moves on whenever any node anywhere is made, renamed or re-tagged, so that something derived
-    // from names or tags (and kept per node elsewhere) can tell it may be stale.
-    static uint64_t labelEpoch() { return s_labelEpoch; }
+    // Both move the scene's label epoch on (Scene::labelEpoch).
+    void setName(std::string name);
 
     bool activeSelf() const { return _activeSelf; }
     bool activeInHierarchy() const { return _activeInHierarchy; }
@@ -45,11 +40,7 @@ public:
     int layer() const { return _layer; }
     void setLayer(int layer) { _layer = layer; }
     const std::string& tag() const { return _tag; }
-    void setTag(std::string tag) {
-        _tag = std::move(tag);
-        _tagKey = tagKey(_tag);
-        ++s_labelEpoch;
-    }
+    void setTag(std::string tag);
     // Most tests are of another tag, and the key (beside the pose) tells most of those apart
     // without reading the tag itself.
     bool compareTag(std::string_view tag) const { return tagKey(tag) == _tagKey && _tag == tag; }
@@ -161,8 +152,6 @@ private:
     }
     Vec3 computeWorldPosition() const;
     Quat computeWorldRotation() const;
-
-    static inline uint64_t s_labelEpoch = 0;
 
     // Laid out by what is read together. First line: the remembered world pose and what decides
     // whether it is known, with the local position it is made from. Second: what a pose change

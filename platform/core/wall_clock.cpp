@@ -4,12 +4,12 @@
 #include <cmath>
 #include <ctime>
 
+#include "platform/core/scene.h"
+
 namespace {
 constexpr int64_t kSecondsPerDay = 24 * 60 * 60;
 // Days from 0001-01-01 to 1970-01-01.
 constexpr int64_t kUnixEpochDays = WallTime::kUnixEpochTicks / WallTime::kTicksPerDay;
-
-WallClock* g_current = nullptr;
 
 int64_t floorDiv(int64_t a, int64_t b) {
     const int64_t q = a / b;
@@ -61,17 +61,13 @@ WallTime WallTime::fromLocal(const CalendarTime& local, int utcOffsetMinutes) {
     return WallTime{ticksFromCalendar(local) - utcOffsetMinutes * kTicksPerMinute, utcOffsetMinutes};
 }
 
-WallClock::~WallClock() {
-    if (g_current == this) g_current = nullptr;
-}
+WallClock::~WallClock() = default;
 
-WallClock& WallClock::current() {
-    static SystemWallClock system;
-    return g_current ? *g_current : system;
-}
-
-void WallClock::setCurrent(WallClock* clock) {
-    g_current = clock;
+const WallClock& WallClock::of(const Scene& scene) {
+    // Holds nothing: it reads the system's clock.
+    static const SystemWallClock system;
+    const WallClock* lent = scene.services().lent<WallClock>();
+    return lent ? *lent : system;
 }
 
 WallTime SystemWallClock::now() const {

@@ -34,8 +34,11 @@ struct WallTime {
     static CalendarTime calendarFromTicks(int64_t ticks);
 };
 
+class Scene;
+
 // The device's date and time. The simulation never reads it: only services that face the
-// player's calendar do (the daily reward, screenshot names). Tests install a FixedWallClock.
+// player's calendar do (the daily reward, screenshot names). Tests lend their scene a
+// FixedWallClock (`scene.services().lend<WallClock>(&clock)`, null to take it back).
 class WallClock {
 public:
     virtual ~WallClock();
@@ -44,11 +47,8 @@ public:
     virtual int utcOffsetMinutesAt(int64_t utcTicks) const = 0;
     WallTime at(int64_t utcTicks) const { return WallTime{utcTicks, utcOffsetMinutesAt(utcTicks)}; }
 
-    // The installed clock, or the system clock when none is. A clock that is destroyed while
-    // installed uninstalls itself.
-    static WallClock& current();
-    // nullptr goes back to the system clock. The caller keeps ownership.
-    static void setCurrent(WallClock* clock);
+    // The clock lent to `scene`, or the system clock when none is.
+    static const WallClock& of(const Scene& scene);
 };
 
 // The system clock with the local time zone of the process.

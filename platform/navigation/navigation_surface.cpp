@@ -38,7 +38,7 @@ void NavigationSurface::onDeactivate() {
 }
 
 void NavigationSurface::rebuild() {
-    const int ground = Layers::index("WalkableGround");
+    const int ground = Layers::of(scene()).index("WalkableGround");
     WalkGrid::Builder builder;
     builder.setCellSize(cellSize).setAgentRadius(agentRadius);
 

@@ -1,6 +1,7 @@
 #include "platform/render/screen_capture.h"
 
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 
 namespace {
 class NoScreenCapture final : public ScreenCapture {
@@ -10,21 +11,15 @@ public:
         return false;
     }
 };
-
-ScreenCapture* g_current = nullptr;
 }  // namespace
 
-ScreenCapture::~ScreenCapture() {
-    if (g_current == this) g_current = nullptr;
-}
+ScreenCapture::~ScreenCapture() = default;
 
-ScreenCapture& ScreenCapture::current() {
+ScreenCapture& ScreenCapture::of(const Scene& scene) {
+    // Holds nothing: it only refuses.
     static NoScreenCapture none;
-    return g_current ? *g_current : none;
-}
-
-void ScreenCapture::setCurrent(ScreenCapture* capture) {
-    g_current = capture;
+    ScreenCapture* lent = scene.services().lent<ScreenCapture>();
+    return lent ? *lent : none;
 }
 
 bool RecordingScreenCapture::capture(const std::string& path, int resolutionFactor) {

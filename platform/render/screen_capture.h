@@ -2,8 +2,11 @@
 #include <string>
 #include <vector>
 
-// Saves what the screen shows as a PNG file. Front ends that render implement it; the core only
-// asks. Without a front end the installed capture refuses and says so in the log.
+class Scene;
+
+// Saves what the screen shows as a PNG file. Front ends that render implement it and lend it to
+// their scene (`scene.services().lend<ScreenCapture>(&capture)`, null to take it back); the core
+// only asks. Without a front end the scene's capture refuses and says so in the log.
 class ScreenCapture {
 public:
     virtual ~ScreenCapture();
@@ -11,10 +14,8 @@ public:
     // whether the file was (or will be, at the end of the frame) written.
     virtual bool capture(const std::string& path, int resolutionFactor) = 0;
 
-    // The installed capture. A capture that is destroyed while installed uninstalls itself.
-    static ScreenCapture& current();
-    // nullptr goes back to the refusing default. The caller keeps ownership.
-    static void setCurrent(ScreenCapture* capture);
+    // The capture lent to `scene`, or the refusing default.
+    static ScreenCapture& of(const Scene& scene);
 };
 
 // Records the requests (tests).

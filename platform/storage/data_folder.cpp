@@ -1,14 +1,10 @@
 #include "platform/storage/data_folder.h"
 
 #include <cstdlib>
-#include <optional>
+
+#include "platform/core/scene.h"
 
 namespace {
-std::optional<std::string>& current() {
-    static std::optional<std::string> folder;
-    return folder;
-}
-
 std::string trimmed(std::string folder) {
     while (!folder.empty() && folder.back() == '/') folder.pop_back();
     return folder;
@@ -36,13 +32,22 @@ std::string DataFolder::resolve(const std::string& explicitPath, const EnvLookup
     return {};
 }
 
+DataFolder& DataFolder::of(Scene& scene) {
+    return scene.service<DataFolder>();
+}
+
+std::string DataFolder::currentPath() {
+    Scene* scene = Scene::current();
+    return scene ? of(*scene).path() : std::string();
+}
+
 void DataFolder::setPath(std::string folder) {
-    current() = asFolder(folder);
+    _path = asFolder(folder);
 }
 
 const std::string& DataFolder::path() {
-    if (!current()) current() = resolve({});
-    return *current();
+    if (!_path) _path = resolve({});
+    return *_path;
 }
 
 DataFolder::EnvLookup DataFolder::defaultEnv() {

@@ -1,11 +1,23 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 
-// The persistent data folder: where saves, preferences and analytics live.
-class DataFolder {
+#include "platform/core/scene_service.h"
+
+class Scene;
+
+// The persistent data folder of one scene (its session): where saves, preferences and
+// analytics live. Two sessions in one process each have their own.
+class DataFolder final : public SceneService {
 public:
     using EnvLookup = std::function<const char*(const char*)>;
+
+    explicit DataFolder(Scene& /*scene*/) {}
+    // The folder service of `scene`.
+    static DataFolder& of(Scene& scene);
+    // The folder of the current scene (Scene::current); empty when there is no scene.
+    static std::string currentPath();
 
     // The folder to use: `explicitPath` (the --data-dir option) when not empty, else
     // $HERDING_DATA_DIR, else $XDG_DATA_HOME/herding, else $HOME/.local/share/herding.
@@ -13,11 +25,13 @@ public:
     // ask. Empty when none of them is there.
     static std::string resolve(const std::string& explicitPath, const EnvLookup& env = defaultEnv());
 
-    // The folder of this process, without a trailing separator. Until `setPath` is called,
-    // `path` resolves it from the environment on first use.
-    static void setPath(std::string folder);
-    static const std::string& path();
+    // The folder, without a trailing separator. Until `setPath` is called, `path` resolves it
+    // from the environment on first use.
+    void setPath(std::string folder);
+    const std::string& path();
 
 private:
     static EnvLookup defaultEnv();
+
+    std::optional<std::string> _path;
 };

@@ -16,6 +16,7 @@
 #include "game/flock/flock_agent_animator.h"
 #include "game/level/flow/finish.h"
 #include "game/level/flow/level_manager.h"
+#include "game/level/flow/pen_builder.h"
 #include "game/level/flow/progress.h"
 #include "game/player/dynamic_joystick.h"
 #include "game/player/player.h"
@@ -99,7 +100,7 @@ public:
     static constexpr float kHandleRadiusPixels = 30;
 
     explicit HerdingField(uint64_t seed) : scene(SceneConfig{seed}) {
-        DataFolder::setPath(folder.path());
+        DataFolder::of(scene).setPath(folder.path());
         buildGame();
         buildGround();
         buildBehaviour();
@@ -175,7 +176,7 @@ private:
 
     void buildGround() {
         SceneNode& groundNode = scene.createNode("Ground");
-        groundNode.setLayer(Layers::index("WalkableGround"));
+        groundNode.setLayer(Layers::of(scene).index("WalkableGround"));
         auto& box = groundNode.addComponent<BoxCollider>();
         box.size = Vec3(2 * kHalfWidth, 1, 2 * kHalfDepth);
         box.center = Vec3(0, -0.5f, 0);
@@ -202,33 +203,25 @@ private:
         behaviour.Weight = {1.0f, 1.0f, 2.0f};
     }
 
-    // The pen node is the outer zone on "Finish"; its counting zone, tagged "Progress", stands
-    // at the stacking point, and the zone's first child marks where coins appear.
+    // An unwalled pen without looks whose counting zone stands at the stacking point; the
+    // level places it.
     Finish& makePen(const std::string& name) {
-        SceneNode& node = scene.createNode(name);
-        node.setLayer(Layers::index("Finish"));
-        node.setActive(false);
-        auto& volume = node.addComponent<BoxCollider>();
-        volume.isTrigger = true;
-        volume.size = Vec3(8, 2, 4);
-        Finish& finish = node.addComponent<Finish>();
-        finish.StackPoint = &scene.createNode("StackPoint", &node);
-        finish.StackPoint->setLocalPosition(Vec3(0, 0, 0.5f));
-        SceneNode& zone = scene.createNode("Zone", &node);
-        zone.setTag("Progress");
-        zone.setLocalPosition(Vec3(0, 0, 0.5f));
-        auto& inner = zone.addComponent<BoxCollider>();
-        inner.isTrigger = true;
-        inner.size = Vec3(3, 2, 2);
-        Progress& progress = zone.addComponent<Progress>();
-        scene.createNode("CoinPoint", &zone).setLocalPosition(Vec3(0, 1, -2));
-        finish.SetParts(nullptr, nullptr, &progress, {});
+        PenLayout layout;
+        layout.size = Vec3(8, 2, 4);
+        layout.center = Vec3(0, 0, 0);
+        layout.zonePosition = Vec3(0, 0, 0.5f);
+        layout.zoneSize = Vec3(3, 2, 2);
+        layout.zoneCenter = Vec3(0, 0, 0);
+        layout.coinPoint = Vec3(0, 1, -2);
+        layout.stackPoint = Vec3(0, 0, 0.5f);
+        Finish& finish = PenBuilder::build(scene, name, Vec3(0, 0, 0), 0, layout);
+        finish.node().setActive(false);
         return finish;
     }
 
     FlockAgent& makeAgentTemplate(const std::string& name, const char* layer, const char* tag) {
         SceneNode& root = scene.createTemplate(name);
-        root.setLayer(Layers::index(layer));
+        root.setLayer(Layers::of(scene).index(layer));
         root.setTag(tag);
         auto& volume = root.addComponent<SphereCollider>();
         volume.isTrigger = true;
@@ -291,7 +284,7 @@ private:
         SceneNode& dog = scene.createNode("Dog", &root);
         scene.createNode("Model", &dog).addComponent<Animator>();
         dog.setTag("Player");
-        dog.setLayer(Layers::index("Sheep"));
+        dog.setLayer(Layers::of(scene).index("Sheep"));
         auto& volume = dog.addComponent<SphereCollider>();
         volume.isTrigger = true;
         volume.radius = kDogRadius;

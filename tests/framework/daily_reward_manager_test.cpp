@@ -32,7 +32,7 @@ bool sameLocalTime(const CalendarTime& a, const CalendarTime& b) {
 class DailyRewardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WallClock::setCurrent(&clock);
+        scene.services().lend<WallClock>(&clock);
         scene.service<Preferences>().attach(store);
         scene.start();
     }

@@ -17,7 +17,7 @@ using Helpers::SaveLoadManager;
 namespace {
 class DataManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override { DataFolder::setPath(folder.path()); }
+    void SetUp() override { DataFolder::of(scene).setPath(folder.path()); }
     std::string savePath() const { return folder.path() + "/GD/Velmo.dat"; }
     void writeSave(const GameData& data) { writeRawFile(savePath(), NrbfGameDataCodec::Encode(data)); }
     DataManager& make() {

@@ -113,7 +113,7 @@ TEST_F(GameManagerTest, ByteColoursAreDividedBy255AndBadIndicesAreReported) {
 TEST_F(GameManagerTest, RequestsItsFrameRateAtBegin) {
     gm->TargetFrameRate = 45;
     scene.frame(0.01f);
-    EXPECT_EQ(Application::targetFrameRate(), 45);
+    EXPECT_EQ(scene.service<Application>().targetFrameRate(), 45);
 }
 
 TEST_F(GameManagerTest, ASecondManagerDestroysItsOwnNode) {
@@ -142,4 +142,24 @@ TEST(PersistentSingleton, InstanceFindsTheSceneComponentBeforeItsCreateAndMakesO
     GameManager* made = GameManager::Instance();
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(scene.roots().size(), 1u);
+}
+
+TEST(PersistentSingleton, EachSceneKeepsItsOwnInstanceAndItsOwnHooksSeeIt) {
+    Scene first;
+    auto& firstManager = first.createNode("Game").addComponent<GameManager>();
+    Scene second;
+    auto& secondManager = second.createNode("Game").addComponent<GameManager>();
+    LogCapture log;  // neither manager has states
+    first.start();
+    second.start();
+    EXPECT_FALSE(second.findNode("Game")->isPendingDestroy())
+        << "a manager of another scene is not a second instance";
+    EXPECT_EQ(GameManager::Instance(), &secondManager) << "the newest scene is current";
+    {
+        Scene::Scope scope(first);
+        EXPECT_EQ(GameManager::Instance(), &firstManager);
+    }
+    second.createNode("Late").addComponent<GameManager>();
+    EXPECT_TRUE(second.findNode("Late")->isPendingDestroy());
+    EXPECT_EQ(first.services().lent<GameManager>(), &firstManager);
 }

@@ -6,6 +6,7 @@
 
 #include "framework/managers/helpers/nrbf_game_data_codec.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "platform/storage/data_folder.h"
 #include "support/file_size_limit.h"
 #include "support/temp_folder.h"
@@ -34,18 +35,13 @@ GameData levelTwo() {
 
 class SaveLoadManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        _previousFolder = DataFolder::path();
-        DataFolder::setPath(temp.path());
-    }
-    void TearDown() override { DataFolder::setPath(_previousFolder); }
+    // The save service reads the data folder of the current scene.
+    void SetUp() override { DataFolder::of(scene).setPath(temp.path()); }
 
     std::string savePath() const { return temp.file("GD/Velmo.dat"); }
 
     TempFolder temp;
-
-private:
-    std::string _previousFolder;
+    Scene scene;
 };
 }  // namespace
 
@@ -243,7 +239,7 @@ TEST_F(SaveLoadManagerTest, DeleteDirectoryOfSomethingElseIsRefused) {
 }
 
 TEST_F(SaveLoadManagerTest, WithoutADataFolderNothingTouchesTheRoot) {
-    DataFolder::setPath("");
+    DataFolder::of(scene).setPath("");
     LogCapture log;
     EXPECT_FALSE(SaveLoadManager::Save(levelTwo(), "Velmo.dat", "/GD"));
     EXPECT_EQ(SaveLoadManager::Load("Velmo.dat", "/GD").status, GameDataLoadStatus::NoFile);

@@ -9,7 +9,9 @@
 #include "game/level/flow/level_manager.h"
 #include "game/states/loadout_state.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "platform/input/input.h"
+#include "platform/storage/data_folder.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text_label.h"
 #include "support/session_options.h"
@@ -59,6 +61,8 @@ TEST(LevelFlow, ThePlayerDataOfAFreshRunIsSavedOnQuit) {
         session.frame();
         session.quit();
     }
+    Scene reader;
+    DataFolder::of(reader).setPath(folder.path());
     const auto saved = SaveLoadManager::Load("Velmo.dat", "/GD");
     ASSERT_TRUE(saved.data.has_value());
     EXPECT_EQ(saved.data->Level, 1);

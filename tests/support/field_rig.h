@@ -28,13 +28,19 @@ class FieldRig {
 public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
-    explicit FieldRig(const std::string& levelsJson, const std::function<void(FieldRig&)>& beforeStart = {}) {
+    // `configJson`, when given, replaces the shipped tuning file.
+    explicit FieldRig(const std::string& levelsJson, const std::function<void(FieldRig&)>& beforeStart = {},
+                      const std::string& configJson = {}) {
         scene.service<AudioSystem>().nullDevice().setRecording(true);
-        DataFolder::setPath(folder.path());
+        DataFolder::of(scene).setPath(folder.path());
         writeRawFile(folder.file("levels.json"), levelsJson);
         FieldOptions options;
         options.assetDir = HERDING_ASSET_DIR;
         options.levelsFile = folder.file("levels.json");
+        if (!configJson.empty()) {
+            writeRawFile(folder.file("game.json"), configJson);
+            options.configFile = folder.file("game.json");
+        }
         field = FieldBuilder::build(scene, assets, options);
         auto& sound = *field.soundManager;
         for (auto [s, name] : {std::pair{&sound.Button, "button"},
@@ -49,8 +55,6 @@ public:
         scene.start();
         frame();
     }
-
-    ~FieldRig() { CameraManager::SquidGameQuery = nullptr; }
 
     LevelManager& levels() { return *field.levelManager; }
     VelmoEngine::Scripts::Managers::GameManager& game() { return *field.gameManager; }

@@ -24,13 +24,12 @@ class RecordsRig {
 public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
-    RecordsRig() : _previousDataFolder(DataFolder::path()) {
-        DataFolder::setPath(folder.path());
+    RecordsRig() {
+        DataFolder::of(scene).setPath(folder.path());
         FieldOptions options;
         options.assetDir = HERDING_ASSET_DIR;
         field = FieldBuilder::build(scene, assets, options);
     }
-    ~RecordsRig() { DataFolder::setPath(_previousDataFolder); }
     RecordsRig(const RecordsRig&) = delete;
     RecordsRig& operator=(const RecordsRig&) = delete;
 
@@ -64,8 +63,6 @@ public:
     }
 
 private:
-    std::string _previousDataFolder;
-
 public:
     // Declared first so that it outlives the scene; the assets too, since components point at them.
     TempFolder folder;

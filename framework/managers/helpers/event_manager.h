@@ -5,23 +5,30 @@
 #include <vector>
 
 #include "framework/managers/helpers/event_listener.h"
+#include "framework/managers/helpers/event_subscribers.h"
+#include "platform/core/scene.h"
 
 namespace VelmoEngine::Scripts::Managers::Helpers {
 
-// Delivers event records to the listeners of their type, in subscription order.
+// Delivers event records to the listeners of their type, in subscription order. The lists are
+// those of the current scene (Scene::current); without a scene nothing is kept or delivered.
 class EventManager {
 public:
     template <class T>
     static void AddListener(IEventListener<T>* listener) {
-        auto& list = subscribers()[std::type_index(typeid(T))];
+        EventSubscribers* bus = subscribers();
+        if (!bus) return;
+        auto& list = bus->lists[std::type_index(typeid(T))];
         if (SubscriptionExists(typeid(T), listener)) return;
         list.push_back(listener);
     }
 
     template <class T>
     static void RemoveListener(IEventListener<T>* listener) {
-        const auto it = subscribers().find(std::type_index(typeid(T)));
-        if (it == subscribers().end()) return;
+        EventSubscribers* bus = subscribers();
+        if (!bus) return;
+        const auto it = bus->lists.find(std::type_index(typeid(T)));
+        if (it == bus->lists.end()) return;
         auto& list = it->second;
         list.erase(std::remove(list.begin(), list.end(), static_cast<EventListenerBase*>(listener)),
                    list.end());
@@ -31,26 +38,32 @@ public:
     // during a delivery receives the same event later in that delivery.
     template <class T>
     static void TriggerEvent(T newEvent) {
-        const auto it = subscribers().find(std::type_index(typeid(T)));
-        if (it == subscribers().end()) return;
+        EventSubscribers* bus = subscribers();
+        if (!bus) return;
+        const auto it = bus->lists.find(std::type_index(typeid(T)));
+        if (it == bus->lists.end()) return;
         auto& list = it->second;
         for (size_t i = 0; i < list.size(); ++i)
             static_cast<IEventListener<T>*>(list[i])->OnGameEvent(newEvent);
     }
 
     static bool SubscriptionExists(std::type_index type, const EventListenerBase* receiver) {
-        const auto it = subscribers().find(type);
-        if (it == subscribers().end()) return false;
+        EventSubscribers* bus = subscribers();
+        if (!bus) return false;
+        const auto it = bus->lists.find(type);
+        if (it == bus->lists.end()) return false;
         return std::find(it->second.begin(), it->second.end(), receiver) != it->second.end();
+    }
+
+    // The current scene's lists, made on first use; null without a scene.
+    static EventSubscribers* subscribers() {
+        Scene* scene = Scene::current();
+        return scene ? &scene->service<EventSubscribers>() : nullptr;
     }
 
 private:
     static constexpr bool _requireListener = false;
     static constexpr bool _throwExceptions = false;
-    static std::map<std::type_index, std::vector<EventListenerBase*>>& subscribers() {
-        static std::map<std::type_index, std::vector<EventListenerBase*>> _subscribersList;
-        return _subscribersList;
-    }
 };
 
 }  // namespace VelmoEngine::Scripts::Managers::Helpers

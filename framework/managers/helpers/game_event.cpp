@@ -4,9 +4,10 @@
 
 namespace VelmoEngine::Scripts::Managers::Helpers {
 
-GameEvent GameEvent::e;
-
 void GameEvent::Trigger(const std::string& newName) {
+    EventSubscribers* bus = EventManager::subscribers();
+    if (!bus) return;
+    GameEvent& e = bus->shared;
     e.EventName = newName;
     EventManager::TriggerEvent(e);
 }

@@ -16,7 +16,7 @@ namespace VelmoEngine::Scripts::Managers::Helpers {
 namespace {
 // Without a data folder every path would start at the root of the file system.
 bool haveDataFolder(const std::string& fileName) {
-    if (!DataFolder::path().empty()) return true;
+    if (!DataFolder::currentPath().empty()) return true;
     Log::error("SaveLoadManager: no persistent data folder is set, so " + fileName + " cannot be used");
     return false;
 }
@@ -62,7 +62,7 @@ bool deleteTree(const fs::path& folder, std::string& error) {
 }  // namespace
 
 std::string SaveLoadManager::DetermineSavePath(const std::string& folderName) {
-    return DataFolder::path() + folderName + "/";
+    return DataFolder::currentPath() + folderName + "/";
 }
 
 bool SaveLoadManager::Save(const GameData& objectToSave, const std::string& fileName,
@@ -113,7 +113,7 @@ GameDataLoadResult SaveLoadManager::Load(const std::string& fileName, const std:
 }
 
 bool SaveLoadManager::Exists(const std::string& fileName, const std::string& folderName) {
-    if (DataFolder::path().empty()) return false;
+    if (DataFolder::currentPath().empty()) return false;
     return exists(DetermineSavePath(folderName) + fileName);
 }
 

@@ -6,7 +6,7 @@
 
 namespace VelmoEngine::Scripts::Managers::Helpers {
 
-// Save files under the persistent data folder (DataFolder::path()). Paths are built by plain
+// Save files under the persistent data folder (the current scene's DataFolder). Paths are built by plain
 // concatenation: the data folder, `folderName` with its leading "/", a "/", the file name.
 //
 // Every save goes to a temporary file that is then renamed over the old one, so a failed or

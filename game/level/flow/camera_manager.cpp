@@ -1,5 +1,6 @@
 #include "game/level/flow/camera_manager.h"
 
+#include "game/level/flow/level_manager.h"
 #include "platform/core/reference_visitor.h"
 #include "platform/render/virtual_camera.h"
 
@@ -43,4 +44,8 @@ void CameraManager::visitReferences(ReferenceVisitor& visitor) {
     visitor(_loseView);
     visitor(_squidView);
     visitor(_squidCloseView);
+}
+
+bool CameraManager::IsSquidGame() {
+    return LevelManager::HasInstance() && LevelManager::Instance()->SquidGame;
 }

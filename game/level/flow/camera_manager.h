@@ -1,6 +1,4 @@
 #pragma once
-#include <functional>
-
 #include "framework/tools/singleton.h"
 
 class SceneNode;
@@ -15,11 +13,6 @@ public:
 
     static constexpr int kIdlePriority = 10;
     static constexpr int kChosenPriority = 15;
-
-    // Answers the level manager's `SquidGame` flag; empty, the game is not in the squid mode.
-    // The level manager sets it in its onCreate. It is static and outlives scenes, so it should
-    // hold a lambda without captures that looks the level manager up on every call.
-    static inline std::function<bool()> SquidGameQuery;
 
     void SwitchToLoadoutView();
     void SwitchToGameView();
@@ -41,7 +34,9 @@ public:
     void visitReferences(ReferenceVisitor& visitor) override;
 
 private:
-    static bool IsSquidGame() { return SquidGameQuery && SquidGameQuery(); }
+    // The level manager's `SquidGame` flag; without a level manager the game is not in the squid
+    // mode.
+    static bool IsSquidGame();
     void SwitchToCamera(VirtualCamera* camera);
 
     VirtualCamera* _loadoutView = nullptr;

@@ -53,7 +53,7 @@ void Finish::SetPlacement(::FinishPlacement placement) {
     CurrentAgent = 0;
     if (FillImage) FillImage->setFillAmount(0);
     if (_sheep && _sheep->parent()) _sheep->parent()->setLocalScale(Vec3(1, 1, 1));
-    const auto position = finishPlacementPosition(placement);
+    const auto position = finishPlacementPosition(placement, FieldGeometry::of(scene()));
     if (!position) return;
     node().setLocalPosition(*position);
     node().setWorldRotation(identityQuat());

@@ -30,11 +30,8 @@ using VelmoEngine::Scripts::Pooling::PoolRegistry;
 void LevelManager::onCreate() {
     PersistentSingleton::onCreate();
     // A second manager has just removed itself; it must not take anything over.
-    if (_instance != this) return;
-    PoolRegistry::SetCurrent(this);
-    CameraManager::SquidGameQuery = [] {
-        return LevelManager::HasInstance() && LevelManager::Instance()->SquidGame;
-    };
+    if (registered() != this) return;
+    scene().services().lend<PoolRegistry>(this);
     if (DataManager* data = DataManager::Instance()) {
         data->LoadData();
         _currentLevel = data->Level;
@@ -48,7 +45,7 @@ void LevelManager::onCreate() {
 }
 
 void LevelManager::onDestroy() {
-    if (PoolRegistry::Current() == this) PoolRegistry::SetCurrent(nullptr);
+    if (PoolRegistry::Of(scene()) == this) scene().services().lend<PoolRegistry>(nullptr);
     PersistentSingleton::onDestroy();
 }
 
@@ -266,7 +263,7 @@ void LevelManager::Reset() {
     show(RightLineBridge, level.AddRightBridge);
     show(TopLineBridge, level.AddTopBridge);
     FreePools();
-    if (Player) Player->ResetPlayer(Vec3(0, 0, -22.5f));
+    if (Player) Player->ResetPlayer(Vec3(0, 0, FieldGeometry::of(scene()).dogResetZ));
     if (DynamicJoystick) DynamicJoystick->Reset();
     for (Finish* pen : _finishes)
         if (pen) pen->node().setActive(false);
@@ -274,7 +271,9 @@ void LevelManager::Reset() {
     for (Flock* flock : Flocks)
         if (flock) flock->node().setActive(false);
     formFlocks(level);
-    if (Player) Player->node().setWorldPosition(playerStartPosition(level.PlayerPlacement));
+    if (Player)
+        Player->node().setWorldPosition(
+            playerStartPosition(level.PlayerPlacement, FieldGeometry::of(scene())));
     if (ScoreManager* score = ScoreManager::Instance()) score->ResetCoins();
     if (NavigationSurface) NavigationSurface->rebuild();
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "game/level/records/field_geometry.h"
 #include "platform/math/math_types.h"
 
 // Where a pen stands. Every int32 is a value a level file may hold.
@@ -26,4 +27,4 @@ inline constexpr std::array<std::string_view, 9> kFinishPlacementNames{
 
 // Local position of a pen for the three top placements, which also reset its rotation. The side
 // placements and out-of-range values have none: the pen keeps the pose it already has.
-std::optional<Vec3> finishPlacementPosition(FinishPlacement placement);
+std::optional<Vec3> finishPlacementPosition(FinishPlacement placement, const FieldGeometry& field);

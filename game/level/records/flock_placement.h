@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "game/level/records/field_geometry.h"
 #include "platform/math/math_types.h"
 
 // One of nine spots of the field for a flock's node. Every int32 is a value a level file may hold.
@@ -25,4 +26,4 @@ inline constexpr std::array<std::string_view, 9> kFlockPlacementNames{
     "CenterRight", "BottomLeft", "BottomCenter", "BottomRight"};
 
 // Local position of a flock's node; none outside 0..8, where the node stays where it is.
-std::optional<Vec3> flockPlacementPosition(FlockPlacement placement);
+std::optional<Vec3> flockPlacementPosition(FlockPlacement placement, const FieldGeometry& field);

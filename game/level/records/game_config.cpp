@@ -114,6 +114,24 @@ const FloatField kFloatFields[] = {
 // Objects made ahead in each pool when a level starts.
 constexpr int kMaxInitialObjectCount = 1000;
 
+// Rows are checked against the field read before them: a pen, a dog or a flock placed beyond
+// the fence lines could not be reached.
+void readGeometry(Reader& r, GameConfig& c) {
+    FieldGeometry& g = c.geometry;
+    const float w = c.fieldHalfWidth, bottom = c.fieldBottom, top = c.fieldTop;
+    r.number("penRowZ", g.penRowZ, bottom, top);
+    r.number("penColumnX", g.penColumnX, 0, w);
+    r.number("penWidth", g.penWidth, 2, 50);
+    r.number("penDepth", g.penDepth, 2, 50);
+    r.number("dogTopZ", g.dogTopZ, bottom, top);
+    r.number("dogBottomZ", g.dogBottomZ, bottom, top);
+    r.number("dogResetZ", g.dogResetZ, bottom, top);
+    r.number("flockColumnX", g.flockColumnX, 0, w);
+    r.number("flockTopZ", g.flockTopZ, bottom, top);
+    r.number("flockBottomZ", g.flockBottomZ, bottom, top);
+    r.number("flockBottomCenterZ", g.flockBottomCenterZ, bottom, top);
+}
+
 std::vector<GameConfig::NamedColor> defaultColors() {
     return {{"Magenta", {165, 30, 130, 255}},
             {"Blue", {85, 175, 255, 255}},
@@ -134,6 +152,7 @@ GameConfig::Result GameConfig::parse(const std::string& text, const std::string&
         r.colors("colors", c.colors);
         for (const FloatField& f : kFloatFields) r.number(f.key, c.*f.member, f.min, f.max);
         r.integer("initialObjectCount", c.initialObjectCount, 0, kMaxInitialObjectCount);
+        readGeometry(r, c);
     }
     for (const auto& e : result.errors) Log::error(e);
     return result;

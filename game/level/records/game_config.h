@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "game/level/records/field_geometry.h"
 #include "platform/math/color.h"
 
 // The tuning of the field, read from assets/config/game.json (described by game.schema.json
@@ -19,6 +20,8 @@ struct GameConfig {
     float fieldBottom = -26;
     float fieldTop = 30;
     float fenceSpacing = 2;
+    // The pen row, the dog's start rows and the flock spots; each must lie inside the field.
+    FieldGeometry geometry;
 
     float dogSpeed = 9;
     float sheepCruiseSpeed = 1.2f;

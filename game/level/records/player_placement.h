@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "game/level/records/field_geometry.h"
 #include "platform/math/math_types.h"
 
 // Row in which the dog starts. Every int32 is a value a level file may hold; anything other than
@@ -13,4 +14,4 @@ enum class PlayerPlacement : int32_t { Top = 0, Center = 1, Bottom = 2 };
 inline constexpr std::array<std::string_view, 3> kPlayerPlacementNames{"Top", "Center", "Bottom"};
 
 // World position of the dog at the start of a level.
-Vec3 playerStartPosition(PlayerPlacement placement);
+Vec3 playerStartPosition(PlayerPlacement placement, const FieldGeometry& field);

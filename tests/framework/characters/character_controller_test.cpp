@@ -97,7 +97,7 @@ protected:
     // A course piece on the given layer, far off; solid and without a body, like boxes and gaps.
     SceneNode& piece(const std::string& name, const char* layer) {
         SceneNode& n = scene.createNode(name);
-        n.setLayer(Layers::index(layer));
+        n.setLayer(Layers::of(scene).index(layer));
         n.setWorldPosition(Vec3(0, -50, 0));
         n.addComponent<BoxCollider>().size = Vec3(0.5f, 0.5f, 0.5f);
         return n;

@@ -23,7 +23,7 @@ using VelmoEngine::Scripts::Managers::Helpers::SaveLoadManager;
 namespace {
 class CharacterTest : public ::testing::Test {
 protected:
-    void SetUp() override { DataFolder::setPath(folder.path()); }
+    void SetUp() override { DataFolder::of(scene).setPath(folder.path()); }
     Character& addCharacter(const std::string& name, int price) {
         auto& character = scene.createNode(name).addComponent<Character>();
         character.CharacterName = name;
@@ -88,8 +88,8 @@ TEST_F(CharacterTest, UnlockChargesOnlyWhenTheCoinsSufficeAndTheCharacterIsNotOw
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder caseFolder;
-        DataFolder::setPath(caseFolder.path());
         Scene caseScene;
+        DataFolder::of(caseScene).setPath(caseFolder.path());
         auto& data = caseScene.createNode("Data").addComponent<DataManager>();
         auto& dog = caseScene.createNode("Dog").addComponent<Character>();
         dog.CharacterName = "Dog";

@@ -31,8 +31,7 @@ const Quat kFacing = quatFromEuler(Vec3(0, 45, 0));
 
 // A scene with the pool registry in charge; one per case, so that singletons start afresh.
 struct Course {
-    Course() { PoolRegistry::SetCurrent(&registry); }
-    ~Course() { PoolRegistry::SetCurrent(nullptr); }
+    Course() { scene.services().lend<PoolRegistry>(&registry); }
     Course(const Course&) = delete;
     Course& operator=(const Course&) = delete;
 

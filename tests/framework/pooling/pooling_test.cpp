@@ -30,10 +30,9 @@ class PoolingTest : public ::testing::Test {
 protected:
     PoolingTest() {
         g_hooks.clear();
-        PoolRegistry::SetCurrent(&registry);
+        scene.services().lend<PoolRegistry>(&registry);
         scene.start();
     }
-    ~PoolingTest() override { PoolRegistry::SetCurrent(nullptr); }
 
     // A template with a pooled-object component whose PoolName is the pool's key, so that its
     // clones come back to the pool they came from.
@@ -338,7 +337,7 @@ TEST_F(PoolingTest, TheOwnerPoolIsBoundWhenHandedOutByNodeAndPoolNameEvenWhenEmp
         SCOPED_TRACE(std::string("PoolName \"") + c.poolName +
                      (c.firstFrame ? "\", ticked" : "\", not ticked"));
         PoolDictionary fresh;
-        PoolRegistry::SetCurrent(&fresh);
+        scene.services().lend<PoolRegistry>(&fresh);
         SceneNode& t = scene.createTemplate("Sheep");
         t.addComponent<PoolableObject>().PoolName = c.poolName;
         ObjectPool* pool = fresh.GetOrAddPool(&t, std::nullopt);
@@ -355,12 +354,12 @@ TEST_F(PoolingTest, TheOwnerPoolIsBoundWhenHandedOutByNodeAndPoolNameEvenWhenEmp
         ASSERT_NE(pooled->OwnerPool(), nullptr);
         EXPECT_EQ(pooled->OwnerPool()->FreeCount(), c.ownerFree);
         EXPECT_EQ(pool->FreeCount(), c.templateFree);
-        PoolRegistry::SetCurrent(&registry);
+        scene.services().lend<PoolRegistry>(&registry);
     }
 }
 
 TEST_F(PoolingTest, DestroyWithoutAnOwnerPoolLeavesTheNodeAlone) {
-    PoolRegistry::SetCurrent(nullptr);
+    scene.services().lend<PoolRegistry>(nullptr);
     SceneNode& holder = scene.createNode("Holder");
     SceneNode& n = scene.createNode("Loose", &holder);
     auto& pooled = n.addComponent<PoolableObject>();

@@ -35,7 +35,7 @@ constexpr float kDt = 0.25f;
 class SpawnerTest : public ::testing::Test {
 protected:
     SpawnerTest() {
-        Pooling::PoolRegistry::SetCurrent(&registry);
+        scene.services().lend<Pooling::PoolRegistry>(&registry);
         gm = &scene.createNode("Game").addComponent<GameManager>();
         for (const char* n : {"Loadout", "GameInProgress", "Win", "GameOver"})
             gm->states.push_back(&scene.createNode(n).addComponent<PlainState>(n));
@@ -43,7 +43,6 @@ protected:
         coin->addComponent<PoolableObject>().PoolName = "Coin";
         coin->addComponent<MeshRenderer>();
     }
-    ~SpawnerTest() override { Pooling::PoolRegistry::SetCurrent(nullptr); }
 
     Spawner::Spawner& makeSpawner(SpawnerType type, SceneNode* templateNode = nullptr) {
         auto& s = scene.createNode("Spawner").addComponent<Spawner::Spawner>();
@@ -92,7 +91,7 @@ TEST_F(SpawnerTest, AutomaticModesSpawnOnlyInEligibleFramesAndTimeAccumulatesOnl
     for (const Case& c : cases) {
         Scene fresh;
         Pooling::PoolDictionary pools;
-        Pooling::PoolRegistry::SetCurrent(&pools);
+        fresh.services().lend<Pooling::PoolRegistry>(&pools);
         auto& game = fresh.createNode("Game").addComponent<GameManager>();
         for (const char* n : {"Loadout", "GameInProgress"})
             game.states.push_back(&fresh.createNode(n).addComponent<PlainState>(n));
@@ -116,7 +115,6 @@ TEST_F(SpawnerTest, AutomaticModesSpawnOnlyInEligibleFramesAndTimeAccumulatesOnl
         }
         EXPECT_EQ(first, c.firstSpawn) << c.what;
     }
-    Pooling::PoolRegistry::SetCurrent(&registry);
 }
 
 TEST_F(SpawnerTest, TimedSpawnerRestartsItsTimerAfterEachSpawn) {
@@ -187,7 +185,7 @@ TEST_F(SpawnerTest, DistanceSpawnerChainsObjectsOneGapApartAlongZ) {
     for (const Case& c : cases) {
         Scene fresh;
         Pooling::PoolDictionary pools;
-        Pooling::PoolRegistry::SetCurrent(&pools);
+        fresh.services().lend<Pooling::PoolRegistry>(&pools);
         SceneNode& t = fresh.createTemplate("Box");
         t.addComponent<MeshRenderer>();
         if (c.pooled) t.addComponent<PoolableObject>().PoolName = "Box";
@@ -216,7 +214,6 @@ TEST_F(SpawnerTest, DistanceSpawnerChainsObjectsOneGapApartAlongZ) {
             EXPECT_TRUE(approxEqual(spawned[i]->worldPosition(), Vec3(3, 1, c.placedZ[i])))
                 << c.what << ", object " << i << " at z " << spawned[i]->worldPosition().z;
     }
-    Pooling::PoolRegistry::SetCurrent(&registry);
 }
 
 TEST_F(SpawnerTest, WhenTheLastChainedObjectIsGoneTheNextSpawnsAtOnce) {
@@ -233,7 +230,7 @@ TEST_F(SpawnerTest, WhenTheLastChainedObjectIsGoneTheNextSpawnsAtOnce) {
     for (const Case& c : cases) {
         Scene fresh;
         Pooling::PoolDictionary pools;
-        Pooling::PoolRegistry::SetCurrent(&pools);
+        fresh.services().lend<Pooling::PoolRegistry>(&pools);
         SceneNode& t = fresh.createTemplate("Box");
         auto& s = fresh.createNode("Spawner").addComponent<Spawner::Spawner>();
         s.Type = SpawnerType::Distance;
@@ -261,7 +258,6 @@ TEST_F(SpawnerTest, WhenTheLastChainedObjectIsGoneTheNextSpawnsAtOnce) {
         EXPECT_TRUE(placed->activeSelf()) << c.what;
         EXPECT_NEAR(placed->worldPosition().z, c.placedZ, 1e-5f) << c.what;
     }
-    Pooling::PoolRegistry::SetCurrent(&registry);
 }
 
 TEST_F(SpawnerTest, AnExhaustedChainLeavesOneMoreGapPerMissedSpawn) {
@@ -327,7 +323,7 @@ TEST_F(SpawnerTest, SpawnsNothingWithoutExactlyOnePoolEntryWhateverThePoolingMet
 TEST_F(SpawnerTest, GetFromPoolGrowsAnExhaustedPoolOnlyWhenAllowed) {
     for (const bool canExpand : {false, true}) {
         Pooling::PoolDictionary pools;
-        Pooling::PoolRegistry::SetCurrent(&pools);
+        scene.services().lend<Pooling::PoolRegistry>(&pools);
         PoolSettings settings;
         settings.TemplateToPool = coin;
         settings.PoolCanExpand = canExpand;
@@ -344,7 +340,7 @@ TEST_F(SpawnerTest, GetFromPoolGrowsAnExhaustedPoolOnlyWhenAllowed) {
             EXPECT_NE(second, first);
         }
     }
-    Pooling::PoolRegistry::SetCurrent(&registry);
+    scene.services().lend<Pooling::PoolRegistry>(&registry);
 }
 
 TEST_F(SpawnerTest, PoolSettingsBindLazilyAndReportAMissingPoolOnce) {
@@ -352,14 +348,14 @@ TEST_F(SpawnerTest, PoolSettingsBindLazilyAndReportAMissingPoolOnce) {
     LogCapture log;
     EXPECT_EQ(bare.GetFromPool(), nullptr);
     EXPECT_EQ(bare.GetFromPool(), nullptr);
-    Pooling::PoolRegistry::SetCurrent(nullptr);
+    scene.services().lend<Pooling::PoolRegistry>(nullptr);
     PoolSettings noRegistry;
     noRegistry.TemplateToPool = coin;
     noRegistry.Init();
     EXPECT_EQ(noRegistry.GetFromPool(), nullptr);
     EXPECT_EQ(log.count(LogLevel::Error), 2);
 
-    Pooling::PoolRegistry::SetCurrent(&registry);
+    scene.services().lend<Pooling::PoolRegistry>(&registry);
     EXPECT_NE(noRegistry.GetFromPool(), nullptr) << "binds once a registry exists";
     EXPECT_EQ(noRegistry.Pool(), registry.FindPool("Coin"));
 }

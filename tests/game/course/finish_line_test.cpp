@@ -39,7 +39,7 @@ protected:
 
     SceneNode& mover(const std::string& name, const char* layer) {
         SceneNode& n = scene.createNode(name);
-        n.setLayer(Layers::index(layer));
+        n.setLayer(Layers::of(scene).index(layer));
         park(n);
         auto& box = n.addComponent<BoxCollider>();
         box.isTrigger = true;

@@ -42,7 +42,7 @@ protected:
             n.setWorldPosition(e.position);
             n.setForward(e.forward);
             n.setTag(e.tag);
-            n.setLayer(Layers::index(e.layer));
+            n.setLayer(Layers::of(scene).index(e.layer));
             out.push_back(&n);
         }
         return out;
@@ -196,7 +196,7 @@ TEST_F(BehaviourTest, PlayerFilterKeepsTheEntriesOnItsLayersInOrder) {
                                                     {{3, 0, 0}, {0, 0, 1}, "Untagged", "Player"}});
     PlayerFilter filter;
     EXPECT_TRUE(filter.Filter(*agent, origin).empty()) << "empty mask";
-    filter.PlayerMask = LayerMask::named("Player");
+    filter.PlayerMask = Layers::of(scene).named("Player");
     EXPECT_EQ(filter.Filter(*agent, origin), (std::vector<SceneNode*>{origin[0], origin[2]}));
     EXPECT_EQ(origin.size(), 3u);
 }

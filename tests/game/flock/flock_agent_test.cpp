@@ -287,7 +287,7 @@ TEST_F(FlockAgentTest, TheDelayedLoseDoesNothingOnceTheGameHasLeftPlay) {
 
 TEST_F(FlockAgentTest, PeopleAgentsPickEitherModelAndFollowItsLabelAnimatorBodyAndRenderer) {
     SceneNode& root = scene.createTemplate("Person");
-    root.setLayer(Layers::index("Sheep"));
+    root.setLayer(Layers::of(scene).index("Sheep"));
     root.setTag("Sheep");
     root.addComponent<SphereCollider>().isTrigger = true;
     root.addComponent<PoolableObject>().PoolName = "Person";

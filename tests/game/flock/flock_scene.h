@@ -17,6 +17,7 @@
 #include "game/level/flow/camera_manager.h"
 #include "game/level/flow/finish.h"
 #include "game/level/flow/level_manager.h"
+#include "game/level/flow/pen_builder.h"
 #include "game/level/flow/progress.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_channel.h"
@@ -85,14 +86,14 @@ class FlockScene : public ::testing::Test {
 protected:
     FlockScene() {
         scene.service<AudioSystem>().nullDevice().setRecording(true);
-        DataFolder::setPath(folder.path());
+        DataFolder::of(scene).setPath(folder.path());
         buildGame();
         buildEffects();
         sheepTemplate = &makeAgentTemplate("Sheep", "Sheep", "Sheep");
         wolfTemplate = &makeAgentTemplate("Wolf", "Other", "Untagged");
         buildDog();
         SceneNode& ground = scene.createNode("Ground");
-        ground.setLayer(Layers::index("WalkableGround"));
+        ground.setLayer(Layers::of(scene).index("WalkableGround"));
         auto& box = ground.addComponent<BoxCollider>();
         box.size = Vec3(80, 1, 80);
         box.center = Vec3(0, -0.5f, 0);
@@ -229,28 +230,18 @@ private:
         level->Finishes() = pens;
     }
 
-    // The pen node is the outer zone on "Finish"; its inner counting zone is tagged "Progress"
-    // and its first child marks where coins appear.
+    // A small unwalled pen without looks: the outer zone on "Finish", the counting zone tagged
+    // "Progress" whose first child marks where coins appear.
     Finish& makePen(const std::string& name, const Vec3& at) {
-        SceneNode& node = scene.createNode(name);
-        node.setWorldPosition(at);
-        node.setLayer(Layers::index("Finish"));
-        auto& volume = node.addComponent<BoxCollider>();
-        volume.isTrigger = true;
-        volume.size = Vec3(6, 2, 6);
-        Finish& finish = node.addComponent<Finish>();
-        finish.StackPoint = &scene.createNode("StackPoint", &node);
-        finish.StackPoint->setLocalPosition(Vec3(1, 0, 2));
-        SceneNode& zone = scene.createNode("Zone", &node);
-        zone.setTag("Progress");
-        zone.setLocalPosition(Vec3(0, 0, 1));
-        auto& inner = zone.addComponent<BoxCollider>();
-        inner.isTrigger = true;
-        inner.size = Vec3(2, 2, 2);
-        Progress& progress = zone.addComponent<Progress>();
-        scene.createNode("CoinPoint", &zone).setLocalPosition(Vec3(0, 1, 0));
-        finish.SetParts(nullptr, nullptr, &progress, {});
-        return finish;
+        PenLayout layout;
+        layout.size = Vec3(6, 2, 6);
+        layout.center = Vec3(0, 0, 0);
+        layout.zonePosition = Vec3(0, 0, 1);
+        layout.zoneSize = Vec3(2, 2, 2);
+        layout.zoneCenter = Vec3(0, 0, 0);
+        layout.coinPoint = Vec3(0, 1, 0);
+        layout.stackPoint = Vec3(1, 0, 2);
+        return PenBuilder::build(scene, name, at, 0, layout);
     }
 
     SpawnerComponent& makeSpawner(const std::string& name, SceneNode& templateNode) {
@@ -280,7 +271,7 @@ private:
     // driver; first child: the body model with the animator, the coloured renderer and the faces.
     FlockAgent& makeAgentTemplate(const std::string& name, const char* layer, const char* tag) {
         SceneNode& root = scene.createTemplate(name);
-        root.setLayer(Layers::index(layer));
+        root.setLayer(Layers::of(scene).index(layer));
         root.setTag(tag);
         auto& volume = root.addComponent<SphereCollider>();
         volume.isTrigger = true;
@@ -312,7 +303,7 @@ private:
     void buildDog() {
         dog = &scene.createNode("Dog");
         dog->setTag("Player");
-        dog->setLayer(Layers::index("Player"));
+        dog->setLayer(Layers::of(scene).index("Player"));
         dog->setWorldPosition(Vec3(0, 0, -30));
         auto& volume = dog->addComponent<SphereCollider>();
         volume.isTrigger = true;

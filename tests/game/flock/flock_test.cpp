@@ -36,7 +36,8 @@ protected:
     Flock& playOneSheepAndOneWolf() {
         Flock& wolves = makeFlock("Wolves");
         // Queries ignore the layer matrix; this only keeps the wolf from catching sheep.
-        scene.service<PhysicsWorld>().setLayersCollide(Layers::index("Sheep"), Layers::index("Other"), false);
+        scene.service<PhysicsWorld>().setLayersCollide(Layers::of(scene).index("Sheep"),
+                                                       Layers::of(scene).index("Other"), false);
         start();
         formed(scatter(1));
         formed(scatter(1, 0, ::FlockAgentType::Other), &wolves);
@@ -48,7 +49,7 @@ protected:
                          const char* tag = "Untagged") {
         SceneNode& n = scene.createNode(name);
         n.setWorldPosition(at);
-        n.setLayer(Layers::index(layer));
+        n.setLayer(Layers::of(scene).index(layer));
         n.setTag(tag);
         auto& volume = n.addComponent<SphereCollider>();
         volume.radius = 0.1f;
@@ -232,11 +233,11 @@ TEST_F(FlockTest, WolfFlocksAddTheOtherLayerAndShowTheirCanvasUntilPlay) {
     canvas.setActive(false);
     flock->SetWolfCanvas(&canvas);
     start();
-    const LayerMask sheepOnly = LayerMask::named("Sheep");
+    const LayerMask sheepOnly = Layers::of(scene).named("Sheep");
     EXPECT_EQ(flock->FlockLayerMask().bits, sheepOnly.bits);
 
     formed(scatter(1, 0, ::FlockAgentType::Other));
-    EXPECT_EQ(flock->FlockLayerMask().bits, (sheepOnly | LayerMask::named("Other")).bits);
+    EXPECT_EQ(flock->FlockLayerMask().bits, (sheepOnly | Layers::of(scene).named("Other")).bits);
     EXPECT_TRUE(canvas.activeSelf());
     step();
     EXPECT_TRUE(canvas.activeSelf()) << "kept during the loadout";

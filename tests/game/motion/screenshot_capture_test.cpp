@@ -20,8 +20,8 @@ protected:
     void SetUp() override {
         _previousDirectory = std::filesystem::current_path();
         std::filesystem::current_path(folder.path());
-        WallClock::setCurrent(&clock);
-        ScreenCapture::setCurrent(&capture);
+        scene.services().lend<WallClock>(&clock);
+        scene.services().lend<ScreenCapture>(&capture);
         scene.createNode("tool").addComponent<ScreenshotCapture>();
         scene.start();
     }

@@ -38,7 +38,7 @@ class DogTest : public ::testing::Test {
 protected:
     DogTest() {
         scene.service<AudioSystem>().nullDevice().setRecording(true);
-        Pooling::PoolRegistry::SetCurrent(&registry);
+        scene.services().lend<Pooling::PoolRegistry>(&registry);
         SceneNode& soundNode = scene.createNode("SoundManager");
         sound = &soundNode.addComponent<SoundManager>();
         sound->SfxSource = &scene.createNode("Sfx", &soundNode).addComponent<AudioChannel>();
@@ -61,11 +61,10 @@ protected:
         s.Pools[0].TemplateToPool = coinTemplate;
         coins = &s;
     }
-    ~DogTest() override { Pooling::PoolRegistry::SetCurrent(nullptr); }
 
     SceneNode& makeBody(const char* name, const char* layer) {
         SceneNode& n = scene.createTemplate(name);
-        n.setLayer(Layers::index(layer));
+        n.setLayer(Layers::of(scene).index(layer));
         n.addComponent<SphereCollider>().radius = 0.3f;
         n.addComponent<PhysicsBody>().useGravity = false;
         return n;

@@ -47,7 +47,7 @@ public:
             gm->states.push_back(&scene.createNode(n).addComponent<PlainState>(n));
 
         SceneNode& groundNode = scene.createNode("Ground");
-        groundNode.setLayer(Layers::index("WalkableGround"));
+        groundNode.setLayer(Layers::of(scene).index("WalkableGround"));
         const Vec2 centre = (ground.min + ground.max) * 0.5f;
         groundNode.setWorldPosition(Vec3(centre.x, -0.5f, centre.y));
         const Vec2 size = ground.max - ground.min;
@@ -250,7 +250,7 @@ TEST(Player, DiagonalTowardsAHoleStopsOnlyTheAxisThatWouldLeaveTheGround) {
 TEST(Player, AtTheCornerOfAHoleZIsTestedBeforeX) {
     DogWorld w({{-20, -20}, {20, 0}});
     SceneNode& upperLeft = w.scene.createNode("UpperLeftGround");
-    upperLeft.setLayer(Layers::index("WalkableGround"));
+    upperLeft.setLayer(Layers::of(w.scene).index("WalkableGround"));
     upperLeft.setWorldPosition(Vec3(-10, -0.5f, 10));
     upperLeft.addComponent<BoxCollider>().size = Vec3(20, 1, 20);
     w.player->node().setWorldPosition(Vec3(-1, kHeight, -1));

@@ -132,12 +132,8 @@ TEST(JsonLinesAnalyticsSink, EventsStillUnwrittenAtTheEndAreReportedLost) {
 }
 
 TEST(JsonLinesAnalyticsSink, DefaultFileIsInTheDataFolder) {
-    const std::string before = DataFolder::path();
-    DataFolder::setPath("/tmp/herding-data/");
-    EXPECT_EQ(JsonLinesAnalyticsSink::defaultPath(), "/tmp/herding-data/analytics.jsonl");
-    DataFolder::setPath("");
-    EXPECT_EQ(JsonLinesAnalyticsSink::defaultPath(), "");
-    DataFolder::setPath(before);
+    EXPECT_EQ(JsonLinesAnalyticsSink::defaultPath("/tmp/herding-data"), "/tmp/herding-data/analytics.jsonl");
+    EXPECT_EQ(JsonLinesAnalyticsSink::defaultPath(""), "");
 }
 
 TEST(Analytics, SceneRecordsUntilASinkIsAttached) {

@@ -272,3 +272,43 @@ TEST(SceneCurrent, TheNewestLiveSceneIsCurrent) {
     }
     EXPECT_EQ(Scene::current(), nullptr);
 }
+
+namespace {
+// Notes which scene is current while its hooks run.
+class SeesCurrent : public Component {
+public:
+    COMPONENT_CLONE(SeesCurrent)
+    void onCreate() override { created = Scene::current(); }
+    void tick() override { ticked = Scene::current(); }
+    void onDestroy() override {
+        if (destroyedIn) *destroyedIn = Scene::current();
+    }
+    Scene* created = nullptr;
+    Scene* ticked = nullptr;
+    Scene** destroyedIn = nullptr;
+};
+}  // namespace
+
+TEST(SceneCurrent, AnOlderSceneIsCurrentWhileItsOwnStartFrameHooksAndTeardownRun) {
+    Scene* destroyedIn = nullptr;
+    auto older = std::make_unique<Scene>();
+    SeesCurrent& seen = older->createNode("a").addComponent<SeesCurrent>();
+    seen.destroyedIn = &destroyedIn;
+    Scene newer;
+    older->start();
+    older->frame(0.1f);
+    EXPECT_EQ(seen.created, older.get());
+    EXPECT_EQ(seen.ticked, older.get());
+    EXPECT_EQ(Scene::current(), &newer) << "the newest again once the older one's frame is over";
+    {
+        Scene::Scope scope(*older);
+        EXPECT_EQ(Scene::current(), older.get());
+    }
+    EXPECT_EQ(Scene::current(), &newer);
+    SeesCurrent& late = older->createNode("late").addComponent<SeesCurrent>();
+    EXPECT_EQ(late.created, older.get()) << "a hook run from outside any frame sees its own scene";
+    Scene* const olderAddress = older.get();
+    older.reset();
+    EXPECT_EQ(destroyedIn, olderAddress);
+    EXPECT_EQ(Scene::current(), &newer);
+}

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/core/scene.h"
 #include "platform/core/wall_clock.h"
 
 namespace {
@@ -50,27 +51,27 @@ TEST(WallTime, LocalTimeIsTheUtcInstantShiftedByTheOffset) {
     expectSame(west.utc(), {2024, 1, 1, 3, 0, 0});
 }
 
-TEST(WallClock, AFixedClockShowsWhatItIsToldUntilItIsGone) {
-    {
-        FixedWallClock fixed({2023, 6, 15, 10, 0, 0}, 60);
-        WallClock::setCurrent(&fixed);
-        EXPECT_EQ(&WallClock::current(), &fixed);
-        expectSame(WallClock::current().now().local(), {2023, 6, 15, 10, 0, 0});
-        fixed.advanceSeconds(6 * 3600.0);
-        expectSame(WallClock::current().now().local(), {2023, 6, 15, 16, 0, 0});
-        fixed.advanceSeconds(9 * 3600.0 + 0.5);
-        expectSame(WallClock::current().now().local(), {2023, 6, 16, 1, 0, 0});
-        EXPECT_EQ(WallClock::current().utcOffsetMinutesAt(0), 60);
-    }
-    EXPECT_NE(dynamic_cast<SystemWallClock*>(&WallClock::current()), nullptr)
-        << "a destroyed clock must not stay installed";
+TEST(WallClock, AFixedClockLentToASceneShowsWhatItIsTold) {
+    Scene scene;
+    FixedWallClock fixed({2023, 6, 15, 10, 0, 0}, 60);
+    scene.services().lend<WallClock>(&fixed);
+    EXPECT_EQ(&WallClock::of(scene), &fixed);
+    expectSame(WallClock::of(scene).now().local(), {2023, 6, 15, 10, 0, 0});
+    fixed.advanceSeconds(6 * 3600.0);
+    expectSame(WallClock::of(scene).now().local(), {2023, 6, 15, 16, 0, 0});
+    fixed.advanceSeconds(9 * 3600.0 + 0.5);
+    expectSame(WallClock::of(scene).now().local(), {2023, 6, 16, 1, 0, 0});
+    EXPECT_EQ(WallClock::of(scene).utcOffsetMinutesAt(0), 60);
 }
 
-TEST(WallClock, SetCurrentNullGoesBackToTheSystemClock) {
+TEST(WallClock, ASceneWithoutALentClockReadsTheSystemClockAndOthersAreNotAffected) {
+    Scene lending;
+    Scene other;
     FixedWallClock fixed;
-    WallClock::setCurrent(&fixed);
-    WallClock::setCurrent(nullptr);
-    EXPECT_NE(dynamic_cast<SystemWallClock*>(&WallClock::current()), nullptr);
+    lending.services().lend<WallClock>(&fixed);
+    EXPECT_NE(dynamic_cast<const SystemWallClock*>(&WallClock::of(other)), nullptr);
+    lending.services().lend<WallClock>(nullptr);
+    EXPECT_NE(dynamic_cast<const SystemWallClock*>(&WallClock::of(lending)), nullptr);
 }
 
 TEST(WallClock, TheSystemClockGivesAPlausibleDateAndOffset) {

@@ -11,7 +11,7 @@ class NavigationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SceneNode& ground = scene.createNode("Ground");
-        ground.setLayer(Layers::index("WalkableGround"));
+        ground.setLayer(Layers::of(scene).index("WalkableGround"));
         auto& box = ground.addComponent<BoxCollider>();
         box.size = Vec3(20, 1, 20);
         box.center = Vec3(0, -0.5f, 0);

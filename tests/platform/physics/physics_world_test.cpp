@@ -37,7 +37,7 @@ protected:
     }
     SceneNode& ground() {
         SceneNode& g = scene.createNode("Ground");
-        g.setLayer(Layers::index("WalkableGround"));
+        g.setLayer(Layers::of(scene).index("WalkableGround"));
         auto& box = g.addComponent<BoxCollider>();
         box.size = Vec3(50, 1, 50);
         box.center = Vec3(0, -0.5f, 0);
@@ -148,7 +148,7 @@ TEST_F(PhysicsWorldTest, NodeQueryFollowsTheColliderQueryThroughDestroyAndReuse)
 
 TEST_F(PhysicsWorldTest, QueriesFilterByLayerAndKeepCreationOrder) {
     ground();
-    const int sheepLayer = Layers::index("Sheep");
+    const int sheepLayer = Layers::of(scene).index("Sheep");
     std::vector<SceneNode*> made;
     for (int i = 0; i < 4; ++i) {
         SceneNode& n = trigger("S" + std::to_string(i), Vec3(0.3f * static_cast<float>(3 - i), 0, 0), true);
@@ -164,10 +164,10 @@ TEST_F(PhysicsWorldTest, QueriesFilterByLayerAndKeepCreationOrder) {
     EXPECT_EQ(&out[2]->node(), made[3]);
 
     const auto hit = scene.service<PhysicsWorld>().raycast(Vec3(3, 1, 3), Vec3(0, -1, 0), 5,
-                                                           LayerMask::named("WalkableGround"));
+                                                           Layers::of(scene).named("WalkableGround"));
     ASSERT_TRUE(hit.has_value());
     EXPECT_NEAR(hit->distance, 1.0f, 1e-4f);
     EXPECT_FALSE(scene.service<PhysicsWorld>()
-                     .raycast(Vec3(30, 1, 3), Vec3(0, -1, 0), 5, LayerMask::named("WalkableGround"))
+                     .raycast(Vec3(30, 1, 3), Vec3(0, -1, 0), 5, Layers::of(scene).named("WalkableGround"))
                      .has_value());
 }

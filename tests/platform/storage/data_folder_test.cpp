@@ -1,5 +1,7 @@
 #include "platform/storage/data_folder.h"
 
+#include "platform/core/scene.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -45,10 +47,16 @@ TEST(DataFolder, ResolvesInOrderOfPrecedence) {
         EXPECT_EQ(DataFolder::resolve(c.explicitPath, lookupIn(c.env)), c.expected) << c.name;
 }
 
-TEST(DataFolder, SetPathHoldsTheFolderWithoutTrailingSeparator) {
-    const std::string before = DataFolder::path();
-    DataFolder::setPath("/tmp/some/where//");
-    EXPECT_EQ(DataFolder::path(), "/tmp/some/where");
-    DataFolder::setPath(before);
-    EXPECT_EQ(DataFolder::path(), before);
+TEST(DataFolder, EachSceneHoldsItsOwnFolderWithoutTrailingSeparator) {
+    Scene first;
+    Scene second;
+    DataFolder::of(first).setPath("/tmp/some/where//");
+    DataFolder::of(second).setPath("/tmp/else");
+    EXPECT_EQ(DataFolder::of(first).path(), "/tmp/some/where");
+    EXPECT_EQ(DataFolder::of(second).path(), "/tmp/else");
+    EXPECT_EQ(DataFolder::currentPath(), "/tmp/else") << "the newest scene is current";
+    {
+        Scene::Scope scope(first);
+        EXPECT_EQ(DataFolder::currentPath(), "/tmp/some/where");
+    }
 }

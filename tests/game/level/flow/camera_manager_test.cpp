@@ -5,12 +5,13 @@
 #include <string>
 
 #include "game/level/flow/camera_manager.h"
+#include "game/level/flow/level_manager.h"
 #include "platform/core/scene.h"
 #include "platform/render/virtual_camera.h"
 #include "platform/render/virtual_camera_rig.h"
 
 namespace {
-enum View { Loadout, General, Finish, Lose, Squid, SquidClose, ViewCount };
+enum View { Loadout, General, FinishView, Lose, Squid, SquidClose, ViewCount };
 
 class CameraManagerTest : public ::testing::Test {
 protected:
@@ -26,14 +27,18 @@ protected:
         manager = &scene.createNode("CameraManager").addComponent<CameraManager>();
         manager->SetLoadoutView(views[Loadout]);
         manager->SetGeneralView(views[General]);
-        manager->SetFinishView(views[Finish]);
+        manager->SetFinishView(views[FinishView]);
         manager->SetLoseView(views[Lose]);
         manager->SetSquidView(views[Squid]);
         manager->SetSquidCloseView(views[SquidClose]);
         scene.start();
         scene.frame(0.1f);
     }
-    void TearDown() override { CameraManager::SquidGameQuery = nullptr; }
+    // The squid mode is the level manager's flag; the first call adds one to the scene.
+    void setSquidGame(bool squid) {
+        if (!level) level = &scene.createNode("LevelManager").addComponent<LevelManager>();
+        level->SquidGame = squid;
+    }
 
     void expectOnlyChosen(View chosen, const std::string& what) {
         for (int i = 0; i < ViewCount; ++i)
@@ -43,6 +48,7 @@ protected:
     Scene scene;
     std::array<VirtualCamera*, ViewCount> views{};
     CameraManager* manager = nullptr;
+    LevelManager* level = nullptr;
 };
 
 struct SwitchCase {
@@ -55,7 +61,7 @@ struct SwitchCase {
 const SwitchCase kSwitches[] = {
     {"loadout", false, [](CameraManager& m, SceneNode*) { m.SwitchToLoadoutView(); }, Loadout},
     {"game", false, [](CameraManager& m, SceneNode*) { m.SwitchToGameView(); }, General},
-    {"finish", false, [](CameraManager& m, SceneNode*) { m.SwitchToFinishView(); }, Finish},
+    {"finish", false, [](CameraManager& m, SceneNode*) { m.SwitchToFinishView(); }, FinishView},
     {"finish in squid mode", true, [](CameraManager& m, SceneNode*) { m.SwitchToFinishView(); }, Squid},
     {"lose", false, [](CameraManager& m, SceneNode* n) { m.SwitchToLoseView(n); }, Lose},
     {"squid close", true, [](CameraManager& m, SceneNode*) { m.SwitchToSquidCloseView(); }, SquidClose},
@@ -66,9 +72,9 @@ TEST_F(CameraManagerTest, EverySwitchLeavesExactlyTheChosenViewRaisedFromAnyPrev
     SceneNode& fightNode = scene.createNode("FightPartical");
     for (const SwitchCase& before : kSwitches) {
         for (const SwitchCase& now : kSwitches) {
-            CameraManager::SquidGameQuery = [&] { return before.squidGame; };
+            setSquidGame(before.squidGame);
             before.call(*manager, &fightNode);
-            CameraManager::SquidGameQuery = [&] { return now.squidGame; };
+            setSquidGame(now.squidGame);
             now.call(*manager, &fightNode);
             expectOnlyChosen(now.expected, std::string(now.name) + " after " + before.name);
         }
@@ -76,9 +82,9 @@ TEST_F(CameraManagerTest, EverySwitchLeavesExactlyTheChosenViewRaisedFromAnyPrev
 }
 
 TEST_F(CameraManagerTest, FinishViewWithoutALevelManagerAnswerIsThePlainFinish) {
-    CameraManager::SquidGameQuery = nullptr;
     manager->SwitchToFinishView();
-    expectOnlyChosen(Finish, "no squid query");
+    expectOnlyChosen(FinishView, "no level manager");
+    EXPECT_EQ(scene.findObjectOfType<LevelManager>(), nullptr) << "asking made none";
 }
 
 TEST_F(CameraManagerTest, LoseViewFollowsAndLooksAtTheGivenNodeUntilTheNextLoss) {
@@ -112,7 +118,7 @@ TEST_F(CameraManagerTest, SwitchReachesTheRealCameraOnTheRigsNextUpdate) {
 TEST_F(CameraManagerTest, MissingViewIsSkippedAndTheOthersStillDropBack) {
     manager->SetSquidView(nullptr);
     manager->SwitchToGameView();
-    CameraManager::SquidGameQuery = [] { return true; };
+    setSquidGame(true);
     manager->SwitchToFinishView();
     for (int i = 0; i < ViewCount; ++i) {
         if (i == Squid) continue;

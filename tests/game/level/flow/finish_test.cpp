@@ -1,4 +1,5 @@
 #include "game/level/flow/finish.h"
+#include "game/level/flow/pen_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,20 +26,11 @@ protected:
         levels->Finishes() = pens;
     }
 
+    // The field's pen, floor and figure on one shared material.
     Finish& makePen(const std::string& name) {
-        SceneNode& node = scene.createNode(name);
-        Finish& pen = node.addComponent<Finish>();
-        SceneNode& plane = scene.createNode("Plane", &node);
-        plane.addComponent<MeshRenderer>().setSharedMaterial(&shared);
-        SceneNode& scaleNode = scene.createNode("SheepScale", &node);
-        SceneNode& sheep = scene.createNode("Sheep", &scaleNode);
-        sheep.addComponent<MeshRenderer>().setSharedMaterial(&shared);
-        SceneNode& zone = scene.createNode("Progress", &node);
-        Progress& progress = zone.addComponent<Progress>();
-        pen.SetParts(&plane, &sheep, &progress, {});
-        pen.FillImage = &scene.createNode("Fill", &node).addComponent<UiImage>();
-        pen.DeliveryText = &scene.createNode("Text", &node).addComponent<TextLabel>();
-        return pen;
+        PenLooks looks;
+        looks.floor = looks.figure = looks.walls = &shared;
+        return PenBuilder::build(scene, name, Vec3(0, 0, 0), 0, PenLayout::standard(7.5f, 6), &looks);
     }
 
     Scene scene;

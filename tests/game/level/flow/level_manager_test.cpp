@@ -13,12 +13,12 @@ using VelmoEngine::Scripts::Managers::Helpers::SaveLoadManager;
 
 TEST(LevelManagerCreate, TakesTheSavedLevelWhicheverManagerLoadsFirst) {
     TempFolder folder;
-    DataFolder::setPath(folder.path());
+    Scene scene;
+    DataFolder::of(scene).setPath(folder.path());
     GameData saved;
     saved.Level = 5;
     ASSERT_TRUE(SaveLoadManager::Save(saved, "Velmo.dat", "/GD"));
 
-    Scene scene;
     // The level manager is created before the data manager: it makes the data manager load.
     auto& levels = scene.createNode("Level").addComponent<LevelManager>();
     scene.createNode("Data").addComponent<DataManager>();

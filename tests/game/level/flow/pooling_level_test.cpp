@@ -37,18 +37,18 @@ bool isFreeClone(const SceneNode& n) {
 }  // namespace
 
 TEST_F(LevelPoolingTest, TheLevelManagerIsThePoolRegistryFromItsCreationToItsEnd) {
-    EXPECT_EQ(PoolRegistry::Current(), nullptr) << "not before its onCreate";
+    EXPECT_EQ(PoolRegistry::Of(scene), nullptr) << "not before its onCreate";
     SceneNode& second = scene.createNode("SecondLevelManager");
     second.addComponent<LevelManager>();
     scene.start();
-    EXPECT_EQ(PoolRegistry::Current(), level);
+    EXPECT_EQ(PoolRegistry::Of(scene), level);
     EXPECT_EQ(LevelManager::Instance(), level);
     EXPECT_EQ(level->InitialObjectCount, 1);
     EXPECT_EQ(spawner->Pools[0].Pool(), level->FindPool("Coin"))
         << "the spawner registered its pool on creation";
     scene.destroy(level->node());
     scene.flushDestroyed();
-    EXPECT_EQ(PoolRegistry::Current(), nullptr);
+    EXPECT_EQ(PoolRegistry::Of(scene), nullptr);
 }
 
 TEST_F(LevelPoolingTest, NewPoolsPrefillTheLevelManagersInitialObjectCount) {

@@ -35,7 +35,7 @@ constexpr float kDt = 0.25f;
 class LevelTimerTest : public ::testing::Test {
 protected:
     LevelTimerTest() {
-        DataFolder::setPath(folder.path());
+        DataFolder::of(scene).setPath(folder.path());
         gm = &scene.createNode("Game").addComponent<GameManager>();
         for (const char* n : {"Loadout", "GameInProgress", "Win", "GameOver"}) {
             auto& state = scene.createNode(n).addComponent<CountingState>(n);
@@ -56,8 +56,6 @@ protected:
         timer->SetTimeText(text);
         scene.start();
     }
-    ~LevelTimerTest() override { CameraManager::SquidGameQuery = nullptr; }
-
     void play() {
         gm->SwitchState("GameInProgress");
         panel.setActive(true);

@@ -117,7 +117,7 @@ namespace {
 class FlyingCoinTest : public ::testing::Test {
 protected:
     FlyingCoinTest() {
-        Pooling::PoolRegistry::SetCurrent(&registry);
+        scene.services().lend<Pooling::PoolRegistry>(&registry);
         camera().setViewportSize(540, 960);
         camera().setPose(Vec3(0, 20, -20), quatFromEuler(Vec3(45, 0, 0)));
 
@@ -159,7 +159,6 @@ protected:
         scene.start();
         scene.frame(kDt);
     }
-    ~FlyingCoinTest() override { Pooling::PoolRegistry::SetCurrent(nullptr); }
 
     Camera& camera() { return scene.service<VirtualCameraRig>().camera(); }
     SceneNode* flyingIcon() const {

@@ -116,11 +116,11 @@ TEST(LevelFile, KeepsEnumerationIntegersOutsideTheNamedValues) {
     ASSERT_TRUE(result.ok()) << result.errors.front();
     const LevelData& level = result.levels.at(0);
     EXPECT_EQ(static_cast<int>(level.PlayerPlacement), 7);
-    EXPECT_TRUE(approxEqual(playerStartPosition(level.PlayerPlacement), Vec3(0, 0, -22)));
+    EXPECT_TRUE(approxEqual(playerStartPosition(level.PlayerPlacement, FieldGeometry{}), Vec3(0, 0, -22)));
     EXPECT_EQ(level.Finishes,
               (std::vector{static_cast<FinishPlacement>(9), static_cast<FinishPlacement>(-1)}));
     EXPECT_EQ(static_cast<int>(level.Flocks.at(0).FlockPlacement), 9);
-    EXPECT_FALSE(flockPlacementPosition(level.Flocks.at(0).FlockPlacement).has_value());
+    EXPECT_FALSE(flockPlacementPosition(level.Flocks.at(0).FlockPlacement, FieldGeometry{}).has_value());
     EXPECT_EQ(static_cast<int>(level.Flocks.at(0).FlockAgentType), 5);
     EXPECT_EQ(static_cast<int>(level.Flocks.at(1).FlockPlacement), INT32_MIN);
 }

@@ -56,7 +56,8 @@ TEST(PlayerPlacement, StartsTopCentreOrElseAtTheBottom) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
-        expectPosition(playerStartPosition(static_cast<PlayerPlacement>(c.value)), c.position);
+        expectPosition(playerStartPosition(static_cast<PlayerPlacement>(c.value), FieldGeometry{}),
+                       c.position);
         if (!c.name.empty()) {
             EXPECT_EQ(kPlayerPlacementNames.at(c.value), c.name);
         }
@@ -78,7 +79,8 @@ TEST(FinishPlacement, OnlyTheTopRowMovesAPen) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
-        expectPosition(finishPlacementPosition(static_cast<FinishPlacement>(c.value)), c.position);
+        expectPosition(finishPlacementPosition(static_cast<FinishPlacement>(c.value), FieldGeometry{}),
+                       c.position);
         if (!c.name.empty()) {
             EXPECT_EQ(kFinishPlacementNames.at(c.value), c.name);
         }
@@ -106,7 +108,8 @@ TEST(FlockPlacement, NineSpotsWithBottomCenterAtMinusFive) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
-        expectPosition(flockPlacementPosition(static_cast<FlockPlacement>(c.value)), c.position);
+        expectPosition(flockPlacementPosition(static_cast<FlockPlacement>(c.value), FieldGeometry{}),
+                       c.position);
         if (!c.name.empty()) {
             EXPECT_EQ(kFlockPlacementNames.at(c.value), c.name);
         }

@@ -1,0 +1,19 @@
+#include "platform/core/service_registry.h"
+
+void*& ServiceRegistry::rawSlot(std::type_index type) {
+    for (Slot& s : _slots)
+        if (s.type == type) return s.object;
+    _slots.push_back(Slot{type, nullptr});
+    return _slots.back().object;
+}
+
+void* const* ServiceRegistry::findSlot(std::type_index type) const {
+    for (const Slot& s : _slots)
+        if (s.type == type) return &s.object;
+    return nullptr;
+}
+
+void ServiceRegistry::clear() {
+    _slots.clear();
+    _services.clear();
+}
