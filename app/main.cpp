@@ -1,8 +1,8 @@
 // The game's executable. Without `--headless` it opens the game's window and a person plays
 // with the mouse or a finger; where no display can be opened it says so and lets the bot play
 // level 1 headless instead, writing a screenshot. `--headless` plays without a window: with
-// `--bot` the herding bot plays, otherwise nobody touches the screen and levels run out their
-// timers; `--screenshot` and `--frames` draw pictures of that play offscreen.
+// `--bot` the herding bot plays, with `--novice` a model of a new player, otherwise nobody touches the screen
+// and levels run out their timers; `--screenshot` and `--frames` draw pictures of that play offscreen.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -12,6 +12,7 @@
 
 #include "app/audio/front_end_audio.h"
 #include "app/bot/herding_bot.h"
+#include "app/bot/novice_player.h"
 #include "app/desktop/desktop_front_end.h"
 #include "app/desktop/headless_pictures.h"
 #include "app/render/gl_window.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     CLI::App app{"herding: a short-level herding game"};
     bool headless = false;
     bool bot = false;
+    bool novice = false;
     int levels = 1;
     uint64_t seed = 1;
     std::string dataDir;
@@ -29,6 +31,7 @@ int main(int argc, char** argv) {
     HeadlessPictures::Options pictures;
     app.add_flag("--headless", headless, "play without a window");
     app.add_flag("--bot", bot, "let the herding bot play");
+    app.add_flag("--novice", novice, "let a model of a new player play")->excludes("--bot");
     app.add_option("--levels", levels, "number of levels to play, from the saved level on")
         ->check(CLI::Range(1, 10000));
     app.add_option("--seed", seed, "seed of the game's random draws");
@@ -81,8 +84,10 @@ int main(int argc, char** argv) {
         // A fresh bot each level: what it learns of one field's flocks (how near it must push)
         // should not make it timid on the next.
         HerdingBot herdingBot(session.scene());
+        NovicePlayer novicePlayer(session.scene(), seed * 1000 + static_cast<uint64_t>(i));
         const std::function<void(GameSession&)> player = [&](GameSession&) {
             if (bot) herdingBot.step();
+            if (novice) novicePlayer.step();
         };
         const LevelResult r = session.playLevel(player);
         std::printf("level %d: %s in %.1f s, score %d, coins %d\n", r.level, r.won ? "won" : "lost",
