@@ -1,8 +1,9 @@
 // The game's executable. Without `--headless` it opens the game's window and a person plays
 // with the mouse or a finger; where no display can be opened it says so and lets the bot play
 // level 1 headless instead, writing a screenshot. `--headless` plays without a window: with
-// `--bot` the herding bot plays, with `--novice` a model of a new player, otherwise nobody touches the screen
-// and levels run out their timers; `--screenshot` and `--frames` draw pictures of that play offscreen.
+// `--bot` the herding bot plays, with `--novice` a model of a new player, otherwise nobody
+// touches the screen and levels run out their timers; `--screenshot` and `--frames` draw
+// pictures of that play offscreen.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
         std::printf("herding: no display can be opened (%s); the bot plays level 1 headless instead\n",
                     error.c_str());
         bot = true;
+        novice = false;
         levels = 1;
         if (pictures.screenshot.empty())
             pictures.screenshot =

@@ -153,7 +153,8 @@ std::optional<Vec2> NovicePlayer::wayFrom(const Sighting& seen) {
         const Vec2 offset = seen.dog - group.centre;
         const float ahead = glm::dot(offset, towardsPen);
         const float beside = std::fabs(towardsPen.x * offset.y - towardsPen.y * offset.x);
-        if (ahead > group.radius + _settings.overshoot || beside > group.radius + _settings.sideSlack) _phase = Phase::Approach;
+        if (ahead > group.radius + _settings.overshoot || beside > group.radius + _settings.sideSlack)
+            _phase = Phase::Approach;
     }
     if (_phase != Phase::Push) {
         _phase = glm::length(behind - seen.dog) <= _settings.arriveDistance ? Phase::Push : Phase::Approach;
@@ -214,7 +215,8 @@ NovicePlayer::Group NovicePlayer::groupOf(const Sighting& seen, const ColorRGBA&
         if (cluster[i] == biggest) group.centre += sheep[i];
     group.centre /= static_cast<float>(sizes[static_cast<size_t>(biggest)]);
     for (size_t i = 0; i < sheep.size(); ++i)
-        if (cluster[i] == biggest) group.radius = std::max(group.radius, glm::length(sheep[i] - group.centre));
+        if (cluster[i] == biggest)
+            group.radius = std::max(group.radius, glm::length(sheep[i] - group.centre));
     return group;
 }
 

@@ -38,9 +38,9 @@ Spread spreadOf(NoviceHand& hand, const Vec2& meant) {
     for (const float e : errors) s.meanDegrees += e / kDraws;
     for (const float e : errors) s.deviationDegrees += (e - s.meanDegrees) * (e - s.meanDegrees) / kDraws;
     s.deviationDegrees = std::sqrt(s.deviationDegrees);
-    s.withinOneDeviation =
-        static_cast<float>(std::count_if(errors.begin(), errors.end(), [](float e) { return std::fabs(e) <= 15; })) /
-        kDraws;
+    s.withinOneDeviation = static_cast<float>(std::count_if(errors.begin(), errors.end(),
+                                                            [](float e) { return std::fabs(e) <= 15; })) /
+                           kDraws;
     return s;
 }
 }  // namespace

@@ -47,7 +47,8 @@ Play playFirstLevel(uint64_t seed, double seconds = 600) {
         [&](GameSession& s) {
             Moment m;
             m.time = s.scene().clock().time;
-            m.dog = Vec2(s.field().player->node().worldPosition().x, s.field().player->node().worldPosition().z);
+            m.dog =
+                Vec2(s.field().player->node().worldPosition().x, s.field().player->node().worldPosition().z);
             m.moveVector = s.field().joystick->MoveVector();
             novice.step();
             m.held = novice.pointerHeld();
@@ -111,7 +112,8 @@ TEST(NovicePlayer, LiftsTheFingerForAThirdOfASecondEveryThreeSeconds) {
     }
     ASSERT_GE(liftLengths.size(), 3u);
     for (const double length : liftLengths) EXPECT_NEAR(length, 0.3, kFrame * 1.5);
-    for (size_t i = 1; i < liftStarts.size(); ++i) EXPECT_NEAR(liftStarts[i] - liftStarts[i - 1], 3.0, kFrame * 1.5);
+    for (size_t i = 1; i < liftStarts.size(); ++i)
+        EXPECT_NEAR(liftStarts[i] - liftStarts[i - 1], 3.0, kFrame * 1.5);
 }
 
 // The joystick runs the dog where the hand aimed, which is not quite where the plan meant.
@@ -123,7 +125,8 @@ TEST(NovicePlayer, TheJoystickFollowsTheNoisyAimNotThePlan) {
         const Moment& before = play.moments[i - 1];
         const Moment& now = play.moments[i];
         // The drag of the frame before, held through it and the one before that.
-        if (!before.held || !play.moments[i - 2].held || before.newPlan || before.drag.reachShare <= 0) continue;
+        if (!before.held || !play.moments[i - 2].held || before.newPlan || before.drag.reachShare <= 0)
+            continue;
         const Vec2 moved(now.moveVector.x, now.moveVector.z);
         if (glm::length(moved) < 0.5f) continue;
         EXPECT_GT(glm::dot(moved, before.drag.direction), 0.9999f) << "at " << now.time;

@@ -1,5 +1,6 @@
-// Measures how a new player fares: the novice plays each level from a save at that level, once
-// per seed in a fresh data folder, and the share of seeds won is printed per level. It prints
+// Measures how a new player fares: the novice (or, with --bot, the herding bot) plays each level
+// from a save at that level, once per seed in a fresh data folder, and the share of seeds won is
+// printed per level. It prints
 // one line per level as soon as that level is done, so a long run can be watched.
 #include <stdlib.h>
 
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/bot/herding_bot.h"
 #include "app/bot/novice_player.h"
 #include "app/session/game_session.h"
 #include "framework/managers/game_data.h"
@@ -45,7 +47,7 @@ private:
     std::string _path;
 };
 
-Play playFromSave(const std::string& assetDir, int level, uint64_t seed) {
+Play playFromSave(const std::string& assetDir, int level, uint64_t seed, bool bot) {
     Play play;
     ScratchFolder data;
     if (data.path().empty()) {
@@ -69,9 +71,16 @@ Play playFromSave(const std::string& assetDir, int level, uint64_t seed) {
     }
     // The seed the game itself gives the novice on the first level of a run.
     NovicePlayer novice(session.scene(), seed * 1000);
-    play.result = session.playLevel([&](GameSession&) { novice.step(); });
+    HerdingBot herdingBot(session.scene());
+    play.result = session.playLevel([&](GameSession&) {
+        if (bot)
+            herdingBot.step();
+        else
+            novice.step();
+    });
     play.ok = play.result.level == level;
-    if (!play.ok) std::printf("novice table: a save at level %d started level %d\n", level, play.result.level);
+    if (!play.ok)
+        std::printf("novice table: a save at level %d started level %d\n", level, play.result.level);
     return play;
 }
 }  // namespace
@@ -82,6 +91,8 @@ int main(int argc, char** argv) {
     int first = 1;
     int last = 20;
     std::string assetDir = HERDING_ASSET_DIR;
+    bool bot = false;
+    app.add_flag("--bot", bot, "let the herding bot play instead, for comparison");
     app.add_option("--seeds", seeds, "seeds 1..N per level")->check(CLI::Range(1, 10000));
     app.add_option("--from", first, "first level")->check(CLI::Range(1, 10000));
     app.add_option("--to", last, "last level")->check(CLI::Range(1, 10000));
@@ -93,7 +104,7 @@ int main(int argc, char** argv) {
         int won = 0;
         double wonSeconds = 0;
         for (int seed = 1; seed <= seeds; ++seed) {
-            const Play play = playFromSave(assetDir, level, static_cast<uint64_t>(seed));
+            const Play play = playFromSave(assetDir, level, static_cast<uint64_t>(seed), bot);
             if (!play.ok) {
                 ++failed;
                 continue;
