@@ -103,18 +103,21 @@ int main(int argc, char** argv) {
     for (int level = first; level <= last; ++level) {
         int won = 0;
         double wonSeconds = 0;
+        // Sheep delivered, won or lost: how near the losses came.
+        double score = 0;
         for (int seed = 1; seed <= seeds; ++seed) {
             const Play play = playFromSave(assetDir, level, static_cast<uint64_t>(seed), bot);
             if (!play.ok) {
                 ++failed;
                 continue;
             }
+            score += play.result.score;
             if (!play.result.won) continue;
             ++won;
             wonSeconds += play.result.playSeconds;
         }
-        std::printf("level %2d: won %3d of %3d seeds (%3.0f %%), %5.1f s on average when won\n", level, won,
-                    seeds, 100.0 * won / seeds, won > 0 ? wonSeconds / won : 0.0);
+        std::printf("level %2d: won %3d of %3d seeds (%3.0f %%), %5.1f s on average when won, score %4.1f\n",
+                    level, won, seeds, 100.0 * won / seeds, won > 0 ? wonSeconds / won : 0.0, score / seeds);
         std::fflush(stdout);
     }
     return failed > 0 ? 1 : 0;
