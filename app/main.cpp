@@ -1,8 +1,9 @@
 // The game's executable. Without `--headless` it opens the game's window and a person plays
 // with the mouse or a finger; where no display can be opened it says so and lets the bot play
 // level 1 headless instead, writing a screenshot. `--headless` plays without a window: with
-// `--bot` the herding bot plays, otherwise nobody touches the screen and levels run out their
-// timers; `--screenshot` and `--frames` draw pictures of that play offscreen.
+// `--bot` the herding bot plays, with `--novice` a model of a new player, otherwise nobody
+// touches the screen and levels run out their timers; `--screenshot` and `--frames` draw
+// pictures of that play offscreen.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "app/bot/herding_bot.h"
+#include "app/bot/novice_player.h"
 #include "app/session/game_session.h"
 #include "platform/audio/audio_device.h"
 #ifndef HERDING_HEADLESS_ONLY
@@ -26,6 +28,7 @@ int main(int argc, char** argv) {
     CLI::App app{"herding: a short-level herding game"};
     bool headless = false;
     bool bot = false;
+    bool novice = false;
     int levels = 1;
     uint64_t seed = 1;
     std::string dataDir;
@@ -35,6 +38,7 @@ int main(int argc, char** argv) {
 #endif
     app.add_flag("--headless", headless, "play without a window");
     app.add_flag("--bot", bot, "let the herding bot play");
+    app.add_flag("--novice", novice, "let a model of a new player play")->excludes("--bot");
     app.add_option("--levels", levels, "number of levels to play, from the saved level on")
         ->check(CLI::Range(1, 10000));
     app.add_option("--seed", seed, "seed of the game's random draws");
@@ -83,6 +87,7 @@ int main(int argc, char** argv) {
         std::printf("herding: no display can be opened (%s); the bot plays level 1 headless instead\n",
                     error.c_str());
         bot = true;
+        novice = false;
         levels = 1;
         if (pictures.screenshot.empty())
             pictures.screenshot =
@@ -104,8 +109,10 @@ int main(int argc, char** argv) {
         // A fresh bot each level: what it learns of one field's flocks (how near it must push)
         // should not make it timid on the next.
         HerdingBot herdingBot(session.scene(), &session);
+        NovicePlayer novicePlayer(session.scene(), seed * 1000 + static_cast<uint64_t>(i), &session);
         const std::function<void(GameSession&)> player = [&](GameSession&) {
             if (bot) herdingBot.step();
+            if (novice) novicePlayer.step();
         };
         const LevelResult r = session.playLevel(player);
         std::printf("%s\n", describe(r).c_str());
