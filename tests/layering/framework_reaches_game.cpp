@@ -1,0 +1,2 @@
+// Must not compile: the framework is below the game.
+#include "game/flock/flock.h"

@@ -1,0 +1,3 @@
+// Compiles: the physics library links the core.
+#include "platform/core/scene.h"
+#include "platform/physics/collider.h"
