@@ -109,6 +109,12 @@ GameConfig::Result GameConfig::parse(const std::string& text, const std::string&
         r.number("sheepRadius", c.sheepRadius, 0.05f, 5);
         r.number("wolfEscapeSpeed", c.wolfEscapeSpeed, 0, 100);
         r.number("wolfRadius", c.wolfRadius, 0.05f, 5);
+        r.number("wolfProwlSpeed", c.wolfProwlSpeed, 0, 100);
+        r.number("wolfSightRadius", c.wolfSightRadius, 0, 500);
+        r.number("wolfSeekWeight", c.wolfSeekWeight, -100, 100);
+        r.number("wolfAvoidanceWeight", c.wolfAvoidanceWeight, -100, 100);
+        r.number("wolfEscapeWeight", c.wolfEscapeWeight, -100, 100);
+        r.number("wolfStayInWeight", c.wolfStayInWeight, -100, 100);
         r.number("neighborRadius", c.neighborRadius, 0.1f, 50);
         r.number("cohesionWeight", c.cohesionWeight, -100, 100);
         r.number("alignmentWeight", c.alignmentWeight, -100, 100);
