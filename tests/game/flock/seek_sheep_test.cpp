@@ -49,7 +49,7 @@ TEST_F(SeekSheepTest, StepsOneUnitTowardsTheNearestSheepOnTheGround) {
 
 TEST_F(SeekSheepTest, SeesNothingBeyondItsSightOrHiddenOrInAnotherWolfFlock) {
     seek.SightRadius = 5;
-    sheepAt(Vec3(0, 0, 5));   // exactly at the sight radius: out of sight
+    sheepAt(Vec3(0, 0, 5));                          // exactly at the sight radius: out of sight
     sheepAt(Vec3(1, 0, 0)).node().setActive(false);  // caught by a wolf, still listed
     FlockAgent& otherWolf = scene.createNode("Wolf 1").addComponent<FlockAgent>();
     otherWolf.node().setWorldPosition(Vec3(0, 0, 1));
