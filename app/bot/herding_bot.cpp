@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/managers/game_manager.h"
+#include "game/course/multiplier.h"
 #include "game/flock/flock.h"
 #include "game/flock/flock_agent.h"
 #include "game/level/flow/finish.h"
@@ -562,6 +563,24 @@ void HerdingBot::gatherHazards() {
     _penHazards.clear();
     _otherPens.clear();
     for (const Vec2& wolf : _wolves) _hazards.push_back(Hazard{wolf, _settings.wolfClearance});
+    // Adding gates need nothing: a flock driven across one comes out bigger. Removing gates are
+    // gone round like a wolf.
+    const LevelManager* level = registered<LevelManager>();
+    const LevelData* record = level ? level->CurrentLevelData : nullptr;
+    if (record != _gatesOf) {
+        _gatesOf = record;
+        _gates.clear();
+        std::vector<Multiplier*> found;
+        _scene.findObjectsOfType(found);
+        _gates.assign(found.begin(), found.end());
+    }
+    for (const Multiplier* gate : _gates) {
+        if (gate->Positive || !gate->node().activeInHierarchy()) continue;
+        const auto* volume = gate->getComponent<BoxCollider>();
+        const float half = volume ? std::max(volume->size.x, volume->size.z) * 0.5f : 0.0f;
+        _hazards.push_back(Hazard{ground(gate->node().worldPosition()),
+                                  half + _sheepRadius + _settings.removingGateClearance});
+    }
     for (const Finish* pen : _pens) {
         const PenShape shape = shapeOf(*pen);
         const float radius = std::sqrt(shape.halfWidth * shape.halfWidth + shape.halfDepth * shape.halfDepth);

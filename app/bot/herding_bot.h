@@ -6,6 +6,8 @@
 
 class Finish;
 class Flock;
+class Multiplier;
+struct LevelData;
 class FlockAgent;
 class NavigationSurface;
 class Player;
@@ -76,6 +78,8 @@ public:
         // Routes of the sheep keep this far from a wolf; the dog keeps its touching distance
         // plus `clearance` from one.
         float wolfClearance = 5.0f;
+        // Routes of the sheep keep this far beyond the half width of a removing gate.
+        float removingGateClearance = 1.5f;
         // A sheep of any colour this near a wolf is guarded first: the dog steps in between and
         // pushes it off until it is guardRelease away.
         float guardDistance = 3.0f;
@@ -227,6 +231,9 @@ private:
     std::vector<const FlockAgent*> _sheepAgents;
     std::vector<Vec2> _sheep;
     std::vector<Vec2> _wolves;
+    // The gates the current record placed, found again when another record is built.
+    std::vector<const Multiplier*> _gates;
+    const LevelData* _gatesOf = nullptr;
     // The wolves of flocks that are not static: they may walk without the dog.
     std::vector<const FlockAgent*> _prowlers;
     // The sheep being pushed this step, as an index into _sheep.

@@ -8,6 +8,7 @@
 #include "framework/managers/sound_manager.h"
 #include "framework/pooling/poolable_object.h"
 #include "framework/spawner/spawner.h"
+#include "game/assembly/gate_builder.h"
 #include "game/assembly/hud_builder.h"
 #include "game/assembly/sound_library.h"
 #include "game/flock/behaviours/alingment.h"
@@ -193,6 +194,7 @@ void Builder::build(const FieldOptions& options) {
     spawners();
     ui();
     cameras();
+    GateBuilder::build(_scene, _assets, _field);
     levels(options);
 }
 
@@ -718,6 +720,7 @@ void Builder::levels(const FieldOptions& options) {
             kept.push_back(flock);
         }
         level.Flocks = std::move(kept);
+        GateBuilder::keepInsideField(level, config(), where, [this](const std::string& e) { report(e); });
     }
     _field.levelManager->Levels = std::move(loaded.levels);
 }

@@ -277,6 +277,7 @@ void LevelManager::Reset() {
     if (Player) Player->node().setWorldPosition(playerStartPosition(level.PlayerPlacement));
     if (ScoreManager* score = ScoreManager::Instance()) score->ResetCoins();
     if (NavigationSurface) NavigationSurface->rebuild();
+    if (LevelBuilt) LevelBuilt(level);
 }
 
 void LevelManager::placePens(const LevelData& level) {

@@ -409,6 +409,51 @@ void readFlocks(const Json& value, LevelData& level, const std::string& field, R
     }
 }
 
+// Counts beyond this would flood the field with clones of one sheep.
+constexpr int kMaxGateIterations = 20;
+constexpr float kMaxGateWidth = 30;
+
+const FieldReader<GateSettings> kGateFields[] = {
+    {"X", true, readInto<&GateSettings::X>},
+    {"Z", true, readInto<&GateSettings::Z>},
+    {"Width", false, readInto<&GateSettings::Width, Sign::NonNegative>},
+    {"Positive", false, readInto<&GateSettings::Positive>},
+    {"IterationCount", false, readInto<&GateSettings::IterationCount, Sign::NonNegative>},
+    {"Max", false, readInto<&GateSettings::Max, Sign::NonNegative>},
+};
+
+// Reported apart from the record's own problems: a bad gate is dropped and the level still plays.
+void readGates(const Json& value, LevelData& level, const std::string& field, RecordProblems& problems) {
+    if (!value.is_array()) {
+        problems.add(field, "expected an array, got " + describe(value) + "; the level plays without gates");
+        return;
+    }
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const std::string entry = indexed(field, i);
+        if (!value[i].is_object()) {
+            problems.add(entry, "expected an object, got " + describe(value[i]) + "; the gate is left out");
+            continue;
+        }
+        const std::size_t before = problems.lines().size();
+        GateSettings gate;
+        readObject(value[i], kGateFields, entry + ".", gate, problems);
+        if (gate.Width <= 0 || gate.Width > kMaxGateWidth)
+            problems.add(entry + ".Width", "must be above 0 and at most " +
+                                               std::to_string(static_cast<int>(kMaxGateWidth)) + ", got " +
+                                               describe(value[i].value("Width", Json(gate.Width))));
+        if (gate.IterationCount > kMaxGateIterations)
+            problems.add(entry + ".IterationCount", "must be at most " + std::to_string(kMaxGateIterations) +
+                                                        ", got " + std::to_string(gate.IterationCount));
+        if (problems.lines().size() != before) {
+            problems.lines().back() += "; the gate is left out";
+            continue;
+        }
+        level.Gates.push_back(gate);
+    }
+}
+
+void skipGates(const Json&, LevelData&, const std::string&, RecordProblems&) {}
+
 const FieldReader<LevelData> kLevelFields[] = {
     {"Level", true, readInto<&LevelData::Level>},
     {"Timer", false, readInto<&LevelData::Timer>},
@@ -423,6 +468,8 @@ const FieldReader<LevelData> kLevelFields[] = {
     {"PlayerPlacement", false, readInto<&LevelData::PlayerPlacement>},
     {"Finishes", false, readFinishes},
     {"Flocks", false, readFlocks},
+    // Read on their own below.
+    {"Gates", false, skipGates},
 };
 
 constexpr std::string_view kLevelsKey = "levels";
@@ -434,6 +481,19 @@ std::vector<LevelFile::FieldInfo> infoOf(const FieldReader<Record> (&fields)[N])
     std::vector<LevelFile::FieldInfo> out;
     for (const auto& field : fields) out.push_back({field.name, field.required});
     return out;
+}
+
+void readPieces(const Json& record, std::size_t index, std::string_view file, const Duplicates& duplicates,
+                LevelData& level, std::vector<std::string>& errors) {
+    const auto it = record.find("Gates");
+    if (it == record.end()) return;
+    RecordProblems problems(file, index, duplicates);
+    problems.setLevel(level.Level);
+    readGates(*it, level, "Gates", problems);
+    for (std::string& line : problems.lines()) {
+        Log::error(line);
+        errors.push_back(std::move(line));
+    }
 }
 
 std::optional<LevelData> readLevel(const Json& record, std::size_t index, std::string_view file,
@@ -448,7 +508,10 @@ std::optional<LevelData> readLevel(const Json& record, std::size_t index, std::s
         if (it != record.end() && toInt(*it, number) == IntRead::Ok) problems.setLevel(number);
         readObject(record, kLevelFields, "", level, problems);
     }
-    if (problems.empty()) return level;
+    if (problems.empty()) {
+        readPieces(record, index, file, duplicates, level, errors);
+        return level;
+    }
     for (std::string& line : problems.lines()) {
         Log::error(line);
         errors.push_back(std::move(line));
@@ -518,4 +581,8 @@ std::vector<LevelFile::FieldInfo> LevelFile::levelFields() {
 
 std::vector<LevelFile::FieldInfo> LevelFile::flockFields() {
     return infoOf(kFlockFields);
+}
+
+std::vector<LevelFile::FieldInfo> LevelFile::gateFields() {
+    return infoOf(kGateFields);
 }

@@ -39,4 +39,5 @@ public:
     static std::vector<FieldInfo> topLevelFields();
     static std::vector<FieldInfo> levelFields();
     static std::vector<FieldInfo> flockFields();
+    static std::vector<FieldInfo> gateFields();
 };
