@@ -103,15 +103,13 @@ void GateBuilder::keepInsideField(LevelData& level, const GameConfig& config, co
         }
         if (g.X - g.Width * 0.5f < -config.fieldHalfWidth || g.X + g.Width * 0.5f > config.fieldHalfWidth) {
             report(field + ".X\": the gate spans x " + number(g.X - g.Width * 0.5f) + " to " +
-                   number(g.X + g.Width * 0.5f) + ", outside the field's " +
-                   number(-config.fieldHalfWidth) + " to " + number(config.fieldHalfWidth) +
-                   "; the gate is left out");
+                   number(g.X + g.Width * 0.5f) + ", outside the field's " + number(-config.fieldHalfWidth) +
+                   " to " + number(config.fieldHalfWidth) + "; the gate is left out");
             continue;
         }
         if (g.Z <= config.fieldBottom || g.Z >= config.fieldTop) {
-            report(field + ".Z\": " + number(g.Z) + " is outside the field's " +
-                   number(config.fieldBottom) + " to " + number(config.fieldTop) +
-                   "; the gate is left out");
+            report(field + ".Z\": " + number(g.Z) + " is outside the field's " + number(config.fieldBottom) +
+                   " to " + number(config.fieldTop) + "; the gate is left out");
             continue;
         }
         kept.push_back(g);

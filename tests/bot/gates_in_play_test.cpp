@@ -75,9 +75,11 @@ TEST(GatesInPlay, AGateOutsideTheFieldIsReportedAndTheLevelPlaysWithoutIt) {
     const auto& errors = session.field().errors;
     ASSERT_EQ(errors.size(), 2u);
     const std::string record = assets.path() + "/levels/levels.json: record 0 (Level 1): field ";
-    EXPECT_EQ(errors[0], record + "\"Gates[0].X\": the gate spans x 13 to 19, outside the field's -18 to 18; "
-                                  "the gate is left out");
-    EXPECT_EQ(errors[1], record + "\"Gates[1].Z\": 40 is outside the field's -26 to 30; the gate is left out");
+    EXPECT_EQ(errors[0], record +
+                             "\"Gates[0].X\": the gate spans x 13 to 19, outside the field's -18 to 18; "
+                             "the gate is left out");
+    EXPECT_EQ(errors[1],
+              record + "\"Gates[1].Z\": 40 is outside the field's -26 to 30; the gate is left out");
     const auto& gates = session.field().gates;
     EXPECT_TRUE(gates.at(0)->node().activeInHierarchy());
     EXPECT_NEAR(gates.at(0)->node().worldPosition().z, 10, 1e-4f) << "the good gate takes the first slot";

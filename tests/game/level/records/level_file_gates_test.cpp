@@ -10,8 +10,8 @@ namespace {
 constexpr std::string_view kFile = "levels.json";
 
 LevelFile::Result parseRecord(std::string_view gates) {
-    return LevelFile::parse("{\"levels\": [{\"Level\": 3, \"Timer\": 40, \"Gates\": " + std::string(gates) + "}]}",
-                            kFile);
+    return LevelFile::parse(
+        "{\"levels\": [{\"Level\": 3, \"Timer\": 40, \"Gates\": " + std::string(gates) + "}]}", kFile);
 }
 }  // namespace
 
@@ -80,6 +80,7 @@ TEST(LevelFileGates, ABadGateGivesOneErrorAndTheRecordPlaysWithoutIt) {
     ASSERT_EQ(notAList.levels.size(), 1u);
     EXPECT_TRUE(notAList.levels[0].Gates.empty());
     ASSERT_EQ(notAList.errors.size(), 1u);
-    EXPECT_EQ(notAList.errors[0],
-              R"(levels.json: record 0 (Level 3): field "Gates": expected an array, got an object; the level plays without gates)");
+    EXPECT_EQ(
+        notAList.errors[0],
+        R"(levels.json: record 0 (Level 3): field "Gates": expected an array, got an object; the level plays without gates)");
 }
