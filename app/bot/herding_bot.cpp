@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/managers/game_manager.h"
+#include "game/course/multiplier.h"
 #include "game/flock/flock.h"
 #include "game/flock/flock_agent.h"
 #include "game/level/flow/finish.h"
@@ -122,6 +123,12 @@ std::optional<Vec2> HerdingBot::decide() {
         if (glm::length(_goal - _dog) <= _settings.arriveDistance) return Vec2(0, 0);
         return unitOr(route(_goal, _discs), Vec2(0, 0));
     }
+    if (const std::optional<Vec2> chase = chasePoint()) {
+        _mode = Mode::Guard;
+        _goal = *chase;
+        if (glm::length(_goal - _dog) <= _settings.arriveDistance) return Vec2(0, 0);
+        return unitOr(route(_goal, _discs), Vec2(0, 0));
+    }
     if (const std::optional<size_t> stray = pickStray()) {
         _mode = Mode::Fetch;
         _goal = fetchPoint(*stray);
@@ -189,12 +196,14 @@ bool HerdingBot::gatherScene() {
 
 void HerdingBot::gatherWolves() {
     _wolves.clear();
+    _prowlers.clear();
     _wolfRadius = 0;
     for (const Flock* flock : _flocks) {
         if (flock->FlockAgentType != FlockAgentType::Other) continue;
         for (const FlockAgent* wolf : flock->AgentList) {
             if (!wolf || !wolf->node().activeInHierarchy()) continue;
             _wolves.push_back(ground(wolf->node().worldPosition()));
+            if (!flock->IsStatic) _prowlers.push_back(wolf);
             _wolfRadius = std::max(_wolfRadius, agentRadius(*wolf, _settings.fallbackSheepRadius));
         }
     }
@@ -232,6 +241,64 @@ std::optional<Vec2> HerdingBot::guardPoint() {
         _discs.push_back(Disc{_wolves[i], _dogRadius + _wolfRadius, kFirstWolfKey + static_cast<int>(i)});
     const Vec2 away = sheepAt + unitOr(sheepAt - wolfAt, Vec2(0, -1)) * _settings.guardRelease;
     return behind(sheepAt, away, _settings.pushDepth * touchDistance());
+}
+
+// A stalking wolf comes back after each push, so the dog keeps at it until the wolf is well
+// away. It stands on the sheep's side of the wolf: the touched wolf runs from the dog, and so
+// away from the sheep.
+std::optional<Vec2> HerdingBot::chasePoint() {
+    const double now = _scene.clock().time;
+    if (now < _chaseRestUntil) return std::nullopt;
+    const FlockAgent* chased = nullptr;
+    Vec2 wolfAt{0, 0};
+    Vec2 sheepAt{0, 0};
+    bool byPen = false;
+    float nearestDistance = 0;
+    for (const FlockAgent* wolf : _prowlers) {
+        const Vec2 at = ground(wolf->node().worldPosition());
+        const float limit = wolf == _chased ? _settings.chaseRelease : _settings.chaseDistance;
+        // A wolf waiting by the pen would meet every sheep driven in: it is cleared away first,
+        // as if a sheep stood in the pen.
+        const float fromPen = glm::length(_pen.centre - at);
+        if (fromPen < limit && (!chased || fromPen < nearestDistance)) {
+            chased = wolf;
+            nearestDistance = fromPen;
+            wolfAt = at;
+            sheepAt = _pen.centre;
+            byPen = true;
+        }
+        for (const Flock* flock : _flocks) {
+            if (flock->FlockAgentType != FlockAgentType::Sheep) continue;
+            for (const FlockAgent* sheep : flock->AgentList) {
+                if (!sheep || !sheep->node().activeInHierarchy()) continue;
+                const Vec2 s = ground(sheep->node().worldPosition());
+                const float distance = glm::length(s - at);
+                if (distance >= limit || (chased && distance >= nearestDistance)) continue;
+                chased = wolf;
+                nearestDistance = distance;
+                wolfAt = at;
+                sheepAt = s;
+                byPen = false;
+            }
+        }
+    }
+    if (chased != _chased) _chaseFrom = now;
+    _chased = chased;
+    if (!chased) return std::nullopt;
+    if (now - _chaseFrom > _settings.chasePatience) {
+        _chaseRestUntil = now + _settings.chaseRest;
+        _chased = nullptr;
+        return std::nullopt;
+    }
+    // Away from the pen too: a wolf waiting before the pen, pushed straight from the sheep,
+    // would be pushed into the way the sheep must go.
+    // A wolf by the pen leaves through the mouth and to its side, as walls close the rest.
+    const Vec2 across(-_pen.out.y, _pen.out.x);
+    const float side = glm::dot(wolfAt - _pen.centre, across) < 0 ? -1.0f : 1.0f;
+    const Vec2 off = byPen ? _pen.out + across * side
+                           : unitOr(wolfAt - sheepAt, Vec2(0, 1)) + unitOr(wolfAt - _pen.centre, Vec2(1, 0));
+    const Vec2 away = wolfAt + unitOr(off, Vec2(1, 0)) * _settings.chaseRelease;
+    return behind(wolfAt, away, _settings.pushDepth * (_dogRadius + _wolfRadius));
 }
 
 Finish* HerdingBot::choosePen() {
@@ -501,6 +568,24 @@ void HerdingBot::gatherHazards() {
     _penHazards.clear();
     _otherPens.clear();
     for (const Vec2& wolf : _wolves) _hazards.push_back(Hazard{wolf, _settings.wolfClearance});
+    // Adding gates need nothing: a flock driven across one comes out bigger. Removing gates are
+    // gone round like a wolf.
+    const LevelManager* level = registered<LevelManager>();
+    const LevelData* record = level ? level->CurrentLevelData : nullptr;
+    if (record != _gatesOf) {
+        _gatesOf = record;
+        _gates.clear();
+        std::vector<Multiplier*> found;
+        _scene.findObjectsOfType(found);
+        _gates.assign(found.begin(), found.end());
+    }
+    for (const Multiplier* gate : _gates) {
+        if (gate->Positive || !gate->node().activeInHierarchy()) continue;
+        const auto* volume = gate->getComponent<BoxCollider>();
+        const float half = volume ? std::max(volume->size.x, volume->size.z) * 0.5f : 0.0f;
+        _hazards.push_back(Hazard{ground(gate->node().worldPosition()),
+                                  half + _sheepRadius + _settings.removingGateClearance});
+    }
     for (const Finish* pen : _pens) {
         const PenShape shape = shapeOf(*pen);
         const float radius = std::sqrt(shape.halfWidth * shape.halfWidth + shape.halfDepth * shape.halfDepth);

@@ -6,6 +6,8 @@
 
 class Finish;
 class Flock;
+class Multiplier;
+struct LevelData;
 class FlockAgent;
 class NavigationSurface;
 class Player;
@@ -77,10 +79,20 @@ public:
         // Routes of the sheep keep this far from a wolf; the dog keeps its touching distance
         // plus `clearance` from one.
         float wolfClearance = 5.0f;
+        // Routes of the sheep keep this far beyond the half width of a removing gate.
+        float removingGateClearance = 1.5f;
         // A sheep of any colour this near a wolf is guarded first: the dog steps in between and
         // pushes it off until it is guardRelease away.
         float guardDistance = 3.0f;
         float guardRelease = 5.0f;
+        // A wolf that walks on its own and has come this near a sheep is chased off: the dog
+        // touches it from the sheep's side until it is chaseRelease from every sheep.
+        float chaseDistance = 6.0f;
+        float chaseRelease = 9.0f;
+        // A chase that has not driven the wolf off in chasePatience seconds (a wolf pinned at a
+        // fence, say) gives way to the herding for chaseRest seconds.
+        float chasePatience = 4.0f;
+        float chaseRest = 4.0f;
         // Used when the scene does not show them: the dog's and a sheep's contact radius.
         float fallbackDogRadius = 1.0f;
         float fallbackSheepRadius = 0.5f;
@@ -132,6 +144,8 @@ private:
     // Where to stand to push a sheep of any colour off a wolf it is about to meet; none when
     // every sheep is clear of the wolves.
     std::optional<Vec2> guardPoint();
+    // Where to stand to drive a stalking wolf away from the sheep; none when no wolf stalks near.
+    std::optional<Vec2> chasePoint();
     // Keeps the pen being herded while sheep of its colour are left in the flocks, else picks
     // the one whose sheep are nearest to the dog, preferring pens that still need sheep.
     Finish* choosePen();
@@ -196,6 +210,9 @@ private:
     const FlockAgent* _stray = nullptr;
     const FlockAgent* _pushed = nullptr;
     const FlockAgent* _guarded = nullptr;
+    const FlockAgent* _chased = nullptr;
+    double _chaseFrom = 0;
+    double _chaseRestUntil = 0;
     double _strayFrom = 0;
     const FlockAgent* _leftAlone = nullptr;
     double _leftAloneUntil = 0;
@@ -218,6 +235,11 @@ private:
     std::vector<const FlockAgent*> _sheepAgents;
     std::vector<Vec2> _sheep;
     std::vector<Vec2> _wolves;
+    // The gates the current record placed, found again when another record is built.
+    std::vector<const Multiplier*> _gates;
+    const LevelData* _gatesOf = nullptr;
+    // The wolves of flocks that are not static: they may walk without the dog.
+    std::vector<const FlockAgent*> _prowlers;
     // The sheep being pushed this step, as an index into _sheep.
     size_t _pushIndex = 0;
     Vec2 _pushTowards{0, 0};

@@ -22,6 +22,7 @@ class GameInProgressState;
 class GameOverState;
 class LevelManager;
 class LoadoutState;
+class Multiplier;
 class NavigationSurface;
 class Player;
 class ScoreManager;
@@ -70,6 +71,7 @@ struct Field {
     GameOverState* lose = nullptr;
     std::vector<Finish*> pens;
     std::vector<Flock*> flocks;
+    std::vector<Multiplier*> gates;
     DeliveryFeedback* deliveryFeedback = nullptr;
     LevelHints* hints = nullptr;
     LoseReason* loseReason = nullptr;

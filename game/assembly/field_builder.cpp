@@ -8,6 +8,7 @@
 #include "framework/managers/sound_manager.h"
 #include "framework/pooling/poolable_object.h"
 #include "framework/spawner/spawner.h"
+#include "game/assembly/gate_builder.h"
 #include "game/assembly/hud_builder.h"
 #include "game/assembly/sound_library.h"
 #include "game/flock/behaviours/alingment.h"
@@ -15,11 +16,13 @@
 #include "game/flock/behaviours/cohesion.h"
 #include "game/flock/behaviours/composite_behavior.h"
 #include "game/flock/behaviours/escape_behavior.h"
+#include "game/flock/behaviours/seek_sheep.h"
 #include "game/flock/behaviours/stay_in.h"
 #include "game/flock/flock.h"
 #include "game/flock/flock_agent.h"
 #include "game/flock/flock_agent_animator.h"
 #include "game/flock/flock_mesh_loader.h"
+#include "game/flock/wolf_prowl.h"
 #include "game/level/flow/camera_manager.h"
 #include "game/level/flow/finish.h"
 #include "game/level/flow/level_manager.h"
@@ -166,6 +169,7 @@ private:
     const Material* _groundMaterial = nullptr;
     FlockBehavior* _sheepBehaviour = nullptr;
     FlockBehavior* _wolfBehaviour = nullptr;
+    SeekSheep* _wolfSeek = nullptr;
     SoundLibrary::Result _sounds;
 };
 
@@ -194,6 +198,7 @@ void Builder::build(const FieldOptions& options) {
     spawners();
     ui();
     cameras();
+    GateBuilder::build(_scene, _assets, _field);
     levels(options);
 }
 
@@ -363,9 +368,14 @@ void Builder::templates() {
     sheep.Behaviors = {&cohesion, &alignment, &avoidance, &escape, &stayIn};
     sheep.Weight = {c.cohesionWeight, c.alignmentWeight, c.avoidanceWeight, c.escapeWeight, c.stayInWeight};
     _sheepBehaviour = &sheep;
+    // Wolves hunt rather than herd: no cohesion or alignment, a stalk towards the nearest sheep,
+    // and the same flight from the dog, so that the dog guards by standing in their way.
+    auto& seek = _assets.behaviour<SeekSheep>();
+    seek.SightRadius = c.wolfSightRadius;
+    _wolfSeek = &seek;
     auto& wolf = _assets.behaviour<CompositeBehavior>();
-    wolf.Behaviors = {&cohesion, &avoidance, &escape, &stayIn};
-    wolf.Weight = {c.cohesionWeight, c.avoidanceWeight, c.escapeWeight, c.stayInWeight};
+    wolf.Behaviors = {&seek, &avoidance, &escape, &stayIn};
+    wolf.Weight = {c.wolfSeekWeight, c.wolfAvoidanceWeight, c.wolfEscapeWeight, c.wolfStayInWeight};
     _wolfBehaviour = &wolf;
 
     const Material& wool =
@@ -374,6 +384,7 @@ void Builder::templates() {
                                     c.sheepEscapeSpeed, wool);
     _wolfTemplate = &agentTemplate("Wolf", "Other", "Wolf", c.wolfRadius, 0, c.wolfEscapeSpeed,
                                    _assets.material("Wolf", ColorRGBA(0.43f, 0.35f, 0.235f, 1), "wolf"));
+    _wolfTemplate->addComponent<WolfProwl>().ProwlSpeed = c.wolfProwlSpeed;
 }
 
 void Builder::flocks() {
@@ -386,10 +397,12 @@ void Builder::flocks() {
         flock.NeighborRadius = config().neighborRadius;
         flock.SetTemplates(_sheepTemplate->getComponent<FlockAgent>(),
                            _wolfTemplate->getComponent<FlockAgent>());
+        flock.SetBehaviors(_sheepBehaviour, _wolfBehaviour);
         n.setActive(false);
         _field.flocks.push_back(&flock);
     }
     levels.Flocks = _field.flocks;
+    _wolfSeek->Flocks = _field.flocks;
 }
 
 void Builder::player() {
@@ -731,6 +744,7 @@ void Builder::levels(const FieldOptions& options) {
             kept.push_back(flock);
         }
         level.Flocks = std::move(kept);
+        GateBuilder::keepInsideField(level, config(), where, [this](const std::string& e) { report(e); });
     }
     _field.levelManager->Levels = std::move(loaded.levels);
 }

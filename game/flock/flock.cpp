@@ -55,6 +55,11 @@ void Flock::SetTemplates(FlockAgent* agentTemplate, FlockAgent* otherTemplate) {
     _otherTemplate = otherTemplate;
 }
 
+void Flock::SetBehaviors(FlockBehavior* sheepBehavior, FlockBehavior* otherBehavior) {
+    _sheepBehavior = sheepBehavior;
+    _otherBehavior = otherBehavior;
+}
+
 void Flock::visitReferences(ReferenceVisitor& v) {
     Component::visitReferences(v);
     v(_agentTemplate);
@@ -68,6 +73,8 @@ void Flock::visitReferences(ReferenceVisitor& v) {
 
 void Flock::SetFlock(const FlockSettings& flockSettings) {
     FlockAgentType = flockSettings.FlockAgentType;
+    if (FlockBehavior* wired = FlockAgentType == ::FlockAgentType::Other ? _otherBehavior : _sheepBehavior)
+        Behavior = wired;
     if (WolfCanvas) WolfCanvas->setActive(FlockAgentType == ::FlockAgentType::Other);
     _meshFilter = flockSettings.MeshFilter;
     const bool hasMesh = _meshFilter != nullptr;

@@ -52,6 +52,9 @@ public:
 
     // Wiring of the authored references.
     void SetTemplates(FlockAgent* agentTemplate, FlockAgent* otherTemplate);
+    // The behaviour SetFlock gives a flock of each type; a slot plays sheep in one level and
+    // wolves in the next. Left unwired, Behavior stays as set.
+    void SetBehaviors(FlockBehavior* sheepBehavior, FlockBehavior* otherBehavior);
     void SetWolfCanvas(SceneNode* wolfCanvas) { WolfCanvas = wolfCanvas; }
     SceneNode* GetWolfCanvas() const { return WolfCanvas; }
     int SheepCounter() const { return _sheepCounter; }
@@ -80,6 +83,8 @@ private:
 
     FlockAgent* _agentTemplate = nullptr;
     FlockAgent* _otherTemplate = nullptr;
+    FlockBehavior* _sheepBehavior = nullptr;
+    FlockBehavior* _otherBehavior = nullptr;
     const ::MeshFilter* _meshFilter = nullptr;
     float _meshScale = 0;
     float _meshTreshold = 0;

@@ -276,6 +276,7 @@ void LevelManager::Reset() {
             playerStartPosition(level.PlayerPlacement, FieldGeometry::of(scene())));
     if (ScoreManager* score = ScoreManager::Instance()) score->ResetCoins();
     if (NavigationSurface) NavigationSurface->rebuild();
+    if (LevelBuilt) LevelBuilt(level);
 }
 
 void LevelManager::placePens(const LevelData& level) {

@@ -62,6 +62,9 @@ public:
     // Called for every sheep a pen counts, after the level's completion was decided (the HUD
     // shows the delivery; nothing here depends on it).
     std::function<void(Finish& pen)> SheepCounted;
+    // Called at the end of every level build, with the record it built: the course pieces that
+    // the record places (gates) are laid out by the scene's builder through it.
+    std::function<void(const LevelData& level)> LevelBuilt;
 
     void onCreate() override;
     void onDestroy() override;

@@ -30,6 +30,14 @@ struct GameConfig {
     float sheepRadius = 0.5f;
     float wolfEscapeSpeed = 3.5f;
     float wolfRadius = 0.6f;
+    // Wolves stalk the nearest sheep in sight at the prowl speed while the dog leaves them be,
+    // and run from it at wolfEscapeSpeed; 0 keeps them standing until the dog comes.
+    float wolfProwlSpeed = 0;
+    float wolfSightRadius = 0;
+    float wolfSeekWeight = 1.0f;
+    float wolfAvoidanceWeight = 2.0f;
+    float wolfEscapeWeight = 2.0f;
+    float wolfStayInWeight = 1.0f;
     float neighborRadius = 2.5f;
 
     float cohesionWeight = 1.0f;

@@ -3,6 +3,7 @@
 
 #include "game/level/records/finish_placement.h"
 #include "game/level/records/flock_settings.h"
+#include "game/level/records/gate_settings.h"
 #include "game/level/records/player_placement.h"
 
 // One level as authored. A record that is only made, not read, is a level without pens or flocks
@@ -24,4 +25,7 @@ struct LevelData {
     std::vector<FinishPlacement> Finishes;
     // Entry i configures flock i of the scene; the flocks after the last entry are hidden.
     std::vector<FlockSettings> Flocks;
+    // Optional gates on the course. A gate with a problem is left out with an error; its record
+    // still plays.
+    std::vector<GateSettings> Gates;
 };

@@ -444,6 +444,49 @@ void readFlocks(const Json& value, LevelData& level, const std::string& field, R
 constexpr Range kLevelNumber{1, ContentLimits::kMaxLevelNumber};
 constexpr Range kTimer{0, ContentLimits::kMaxTimerSeconds};
 
+// Counts beyond this would flood the field with clones of one sheep.
+constexpr Range kGateIterations{0, 20};
+constexpr Range kGateMax{0, INT_MAX};
+constexpr float kMaxGateWidth = 30;
+
+const FieldReader<GateSettings> kGateFields[] = {
+    {"X", true, readInto<&GateSettings::X>},
+    {"Z", true, readInto<&GateSettings::Z>},
+    {"Width", false, readInto<&GateSettings::Width>},
+    {"Positive", false, readInto<&GateSettings::Positive>},
+    {"IterationCount", false, readInto<&GateSettings::IterationCount, &kGateIterations>, &kGateIterations},
+    {"Max", false, readInto<&GateSettings::Max, &kGateMax>, &kGateMax},
+};
+
+// Reported apart from the record's own problems: a bad gate is dropped and the level still plays.
+void readGates(const Json& value, LevelData& level, const std::string& field, RecordProblems& problems) {
+    if (!value.is_array()) {
+        problems.add(field, "expected an array, got " + describe(value) + "; the level plays without gates");
+        return;
+    }
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const std::string entry = indexed(field, i);
+        if (!value[i].is_object()) {
+            problems.add(entry, "expected an object, got " + describe(value[i]) + "; the gate is left out");
+            continue;
+        }
+        const std::size_t before = problems.lines().size();
+        GateSettings gate;
+        readObject(value[i], kGateFields, entry + ".", gate, problems);
+        if (gate.Width <= 0 || gate.Width > kMaxGateWidth)
+            problems.add(entry + ".Width", "must be above 0 and at most " +
+                                               std::to_string(static_cast<int>(kMaxGateWidth)) + ", got " +
+                                               describe(value[i].value("Width", Json(gate.Width))));
+        if (problems.lines().size() != before) {
+            problems.lines().back() += "; the gate is left out";
+            continue;
+        }
+        level.Gates.push_back(gate);
+    }
+}
+
+void skipGates(const Json&, LevelData&, const std::string&, RecordProblems&) {}
+
 const FieldReader<LevelData> kLevelFields[] = {
     {"Level", true, readInto<&LevelData::Level, &kLevelNumber>, &kLevelNumber},
     {"Timer", false, readInto<&LevelData::Timer, &kTimer>, &kTimer},
@@ -458,6 +501,8 @@ const FieldReader<LevelData> kLevelFields[] = {
     {"PlayerPlacement", false, readInto<&LevelData::PlayerPlacement>},
     {"Finishes", false, readFinishes},
     {"Flocks", false, readFlocks},
+    // Read on their own below.
+    {"Gates", false, skipGates},
 };
 
 constexpr std::string_view kLevelsKey = "levels";
@@ -477,6 +522,19 @@ std::vector<LevelFile::FieldInfo> infoOf(const FieldReader<Record> (&fields)[N])
 
 // The index of the record that first took each level number.
 using TakenLevels = std::map<int, std::size_t>;
+
+void readPieces(const Json& record, std::size_t index, std::string_view file, const Duplicates& duplicates,
+                LevelData& level, std::vector<std::string>& errors) {
+    const auto it = record.find("Gates");
+    if (it == record.end()) return;
+    RecordProblems problems(file, index, duplicates);
+    problems.setLevel(level.Level);
+    readGates(*it, level, "Gates", problems);
+    for (std::string& line : problems.lines()) {
+        Log::error(line);
+        errors.push_back(std::move(line));
+    }
+}
 
 std::optional<LevelData> readLevel(const Json& record, std::size_t index, std::string_view file,
                                    const Duplicates& duplicates, TakenLevels& taken,
@@ -499,7 +557,10 @@ std::optional<LevelData> readLevel(const Json& record, std::size_t index, std::s
                                                    " is already record " + std::to_string(first->second) +
                                                    "; a level has one record");
     }
-    if (problems.empty()) return level;
+    if (problems.empty()) {
+        readPieces(record, index, file, duplicates, level, errors);
+        return level;
+    }
     for (std::string& line : problems.lines()) {
         Log::error(line);
         errors.push_back(std::move(line));
@@ -572,4 +633,8 @@ std::vector<LevelFile::FieldInfo> LevelFile::levelFields() {
 
 std::vector<LevelFile::FieldInfo> LevelFile::flockFields() {
     return infoOf(kFlockFields);
+}
+
+std::vector<LevelFile::FieldInfo> LevelFile::gateFields() {
+    return infoOf(kGateFields);
 }

@@ -45,4 +45,5 @@ public:
     static std::vector<FieldInfo> topLevelFields();
     static std::vector<FieldInfo> levelFields();
     static std::vector<FieldInfo> flockFields();
+    static std::vector<FieldInfo> gateFields();
 };

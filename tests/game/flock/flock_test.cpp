@@ -6,6 +6,7 @@
 
 #include "flock_scene.h"
 #include "game/flock/flock_mesh_loader.h"
+#include "game/flock/wolf_prowl.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics_world.h"
 
@@ -409,6 +410,41 @@ TEST_F(FlockTest, EveryAgentRunsOnlyWithNeighboursAndSpeedAndMovesByTheBehaviour
         EXPECT_EQ(animatorOf(*c.agent).getBool("Run"), c.runs) << c.what;
         EXPECT_NEAR(c.agent->node().worldPosition().x - before.x, c.speed * 0.375f, 1e-4f) << c.what;
     }
+}
+
+TEST_F(FlockTest, ASlotTakesTheWiredBehaviourOfEachLevelsAgentType) {
+    RecordingBehavior hunt;
+    flock->SetBehaviors(&behavior, &hunt);
+    start();
+    formed(scatter(2, 0, ::FlockAgentType::Other));
+    play();
+    step();  // one frame of play: each agent asks once
+    EXPECT_EQ(flock->Behavior, &hunt);
+    EXPECT_EQ(hunt.calls, 2);
+    EXPECT_EQ(behavior.calls, 0);
+
+    level->FreePools();
+    formed(scatter(2));  // forms and plays one frame
+    EXPECT_EQ(flock->Behavior, &behavior) << "the next level's sheep in the same slot";
+    EXPECT_EQ(behavior.calls, 2);
+}
+
+TEST_F(FlockTest, AProwlingWolfWalksOnlyInPlayAndKeepsTheFasterFlight) {
+    wolfTemplate->node().addComponent<WolfProwl>().ProwlSpeed = 0.8f;
+    behavior.result = Vec3(0, 0, 1);
+    start();
+    FlockAgent& wolf = *formed(scatter(1, 0, ::FlockAgentType::Other)).AgentList[0];
+    step(5);
+    EXPECT_EQ(wolf.AgentSpeed, 0) << "loadout";
+    play();
+    step();
+    const float z = wolf.node().worldPosition().z;
+    step(10, 0.1f);
+    EXPECT_NEAR(wolf.node().worldPosition().z - z, 0.8f, 1e-3f);
+
+    wolf.AgentSpeed = wolf.EscapeSpeed = 3.5f;  // as while the dog touches it
+    step();
+    EXPECT_EQ(wolf.AgentSpeed, 3.5f);
 }
 
 TEST_F(FlockTest, OnlyAPlayingFlockThatIsNotStaticSteers) {

@@ -72,6 +72,7 @@ TEST(LevelsSchema, NamesExactlyTheKeysAndValuesTheLoaderAccepts) {
         {"top level", schema, LevelFile::topLevelFields()},
         {"level", defs.at("level"), LevelFile::levelFields()},
         {"flock", defs.at("flock"), LevelFile::flockFields()},
+        {"gate", defs.at("gate"), LevelFile::gateFields()},
     };
     for (const auto& o : objects) {
         SCOPED_TRACE(o.what);
