@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/core/ref_anchor.h"
+
 class Scene;
 class SceneNode;
 class Collider;
@@ -66,12 +68,16 @@ public:
     template <class T>
     T* getComponent() const;
 
+    // What empties the Refs to this component when it dies.
+    RefAnchor& refAnchor() const { return _refAnchor; }
+
 private:
     friend class Scene;
     friend class SceneNode;
     friend class RoutineScheduler;
 
     SceneNode* _node = nullptr;
+    mutable RefAnchor _refAnchor;
     bool _enabled = true;
     bool _created = false;
     bool _live = false;  // the liveness last announced through onActivate/onDeactivate

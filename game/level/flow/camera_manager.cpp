@@ -44,3 +44,27 @@ void CameraManager::visitReferences(ReferenceVisitor& visitor) {
     visitor(_squidView);
     visitor(_squidCloseView);
 }
+
+void CameraManager::SetLoadoutView(VirtualCamera* view) {
+    _loadoutView = view;
+}
+
+void CameraManager::SetGeneralView(VirtualCamera* view) {
+    _generalView = view;
+}
+
+void CameraManager::SetFinishView(VirtualCamera* view) {
+    _finishView = view;
+}
+
+void CameraManager::SetLoseView(VirtualCamera* view) {
+    _loseView = view;
+}
+
+void CameraManager::SetSquidView(VirtualCamera* view) {
+    _squidView = view;
+}
+
+void CameraManager::SetSquidCloseView(VirtualCamera* view) {
+    _squidCloseView = view;
+}

@@ -225,7 +225,7 @@ private:
 
         level = &scene.createNode("Level").addComponent<LevelManager>();
         pens = {&makePen("RedPen", Vec3(-10, 0, 20)), &makePen("BluePen", Vec3(10, 0, 20))};
-        level->Finishes() = pens;
+        level->SetFinishes(pens);
     }
 
     // The pen node is the outer zone on "Finish"; its inner counting zone is tagged "Progress"
