@@ -61,7 +61,7 @@ SceneNode& Scene::createTemplate(std::string name) {
 
 void Scene::componentAttached(Component& c) {
     if (c._node->isTemplate()) return;
-    c._sceneIndex = _components.size();
+    c._sceneIndex = static_cast<uint32_t>(_components.size());
     _components.push_back(&c);
     _hooks.push_back(0);
     ++_liveComponentCount;
@@ -277,7 +277,7 @@ void Scene::flushDestroyed() {
             if (!_components[i]) continue;
             _components[kept] = _components[i];
             _hooks[kept] = _hooks[i];
-            _components[kept]->_sceneIndex = kept;
+            _components[kept]->_sceneIndex = static_cast<uint32_t>(kept);
             ++kept;
         }
         _components.resize(kept);
@@ -361,7 +361,7 @@ SceneNode& Scene::cloneTree(const SceneNode& source, SceneNode* parent,
         std::unique_ptr<Component> cc = c->clone();
         assert(typeid(*cc) == typeid(*c) && "a component class is missing COMPONENT_CLONE");
         cc->_node = &copy;
-        cc->_sceneIndex = _components.size();
+        cc->_sceneIndex = static_cast<uint32_t>(_components.size());
         _components.push_back(cc.get());
         _hooks.push_back(0);
         ++_liveComponentCount;

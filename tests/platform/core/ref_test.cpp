@@ -127,6 +127,7 @@ TEST(Ref, RandomCopiesMovesAndDestroysMatchAModel) {
             }
         }
         for (size_t k = 0; k < refs.size(); ++k) ASSERT_EQ(refs[k].get(), model[k]) << "step " << step;
-        for (size_t k = 0; k < loose.size(); ++k) ASSERT_EQ(loose[k]->get(), looseModel[k]) << "step " << step;
+        for (size_t k = 0; k < loose.size(); ++k)
+            ASSERT_EQ(loose[k]->get(), looseModel[k]) << "step " << step;
     }
 }
