@@ -78,8 +78,9 @@ std::vector<Case> casesOf(Scene& scene) {
     std::set<std::pair<std::string, size_t>> seen;
     const std::vector<Component*> all = componentsOf(scene);
     for (size_t i = 0; i < all.size(); ++i) {
-        const Collect refs = referencesOf(*all[i]);
-        const std::string type = typeid(*all[i]).name();
+        Component& component = *all[i];
+        const Collect refs = referencesOf(component);
+        const std::string type = typeid(component).name();
         for (size_t k = 0; k < refs.targets.size(); ++k) {
             SceneNode* target = refs.nodes[k];
             if (!target) continue;
