@@ -173,7 +173,7 @@ bool HerdingBot::gatherScene() {
     GameManager* game = registered<GameManager>();
     if (!game || !game->IsGameInProgress()) return false;
     LevelManager* level = registered<LevelManager>();
-    _player = level && level->Player ? level->Player : _scene.findObjectOfType<Player>();
+    _player = level && level->Player ? level->Player.get() : _scene.findObjectOfType<Player>();
     if (!_player || !_player->node().activeInHierarchy() || !_player->_canMove) return false;
     _dog = ground(_player->node().worldPosition());
 
@@ -188,8 +188,8 @@ bool HerdingBot::gatherScene() {
         _scene.findObjectsOfType(_pens);
         _scene.findObjectsOfType(_flocks);
     }
-    _surface =
-        level && level->NavigationSurface ? level->NavigationSurface : _scene.service<Navigation>().surface();
+    _surface = level && level->NavigationSurface ? level->NavigationSurface.get()
+                                                 : _scene.service<Navigation>().surface();
     gatherWolves();
     return true;
 }

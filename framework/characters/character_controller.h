@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 #include "platform/core/routine.h"
 
 namespace VelmoEngine::Scripts::Characters {
@@ -38,7 +39,7 @@ public:
     float UpDownSpeed = 12;
     bool RotateByMovement = true;
     // Tilted instead of the character's own node when set.
-    SceneNode* RotationObject = nullptr;
+    Ref<SceneNode> RotationObject;
     float RotationSmooth = 5;
     // Eases towards the tilt of the input (true) or turns by it every frame (false).
     bool SlerpRotation = true;
@@ -73,7 +74,7 @@ private:
     float _maxBoundsY = 0;
     float _startPosX = 0;
     float _startPosY = 0;
-    HumanoidController* _humanoidController = nullptr;
+    Ref<HumanoidController> _humanoidController;
     bool _falling = false;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 class Animator;
 
@@ -11,7 +12,7 @@ class HumanoidController : public Component {
 public:
     COMPONENT_CLONE(HumanoidController)
 
-    Animator* CharacterAnimator = nullptr;
+    Ref<Animator> CharacterAnimator;
 
     void Run();
     void Idle();

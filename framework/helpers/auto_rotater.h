@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 #include "platform/core/routine.h"
 #include "platform/core/scene_node.h"
 #include "platform/math/math_types.h"
@@ -27,7 +28,7 @@ public:
     bool Orbiting = false;
     bool AdditiveOrbitRotation = false;
     // Required when Orbiting.
-    SceneNode* OrbitCenterTransform = nullptr;
+    Ref<SceneNode> OrbitCenterTransform;
     Vec3 MinOrbitCenterOffset{0, 0, 0};
     Vec3 MaxOrbitCenterOffset{0, 0, 0};
     Vec3 OrbitRotationAxis{0, 1, 0};

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "framework/tools/persistent_singleton.h"
+#include "platform/core/ref.h"
 
 namespace VelmoEngine::Scripts::Characters {
 class Character;
@@ -17,7 +18,7 @@ public:
     COMPONENT_CLONE(CharacterManager)
 
     // The first one is the default selection.
-    std::vector<Characters::Character*> Characters;
+    std::vector<Ref<Characters::Character>> Characters;
 
     static inline const std::string PpkCharacter = "CURRENT_CHARACTER";
 

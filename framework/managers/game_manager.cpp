@@ -40,7 +40,10 @@ void GameManager::onActivate() {
         Log::error("GameManager has no states; the game cannot start");
         return;
     }
+    GameState* first = nullptr;
     for (GameState* state : states) {
+        if (!state) continue;  // destroyed since it was authored
+        if (!first) first = state;
         state->manager = this;
         const std::string name = state->GetName();
         if (m_StateDict.count(name)) {
@@ -50,8 +53,12 @@ void GameManager::onActivate() {
         m_StateDict[name] = state;
     }
     m_StateStack.clear();
-    CurrentState = states.front();
-    PushState(states.front()->GetName());
+    if (!first) {
+        Log::error("GameManager has no states; the game cannot start");
+        return;
+    }
+    CurrentState = first;
+    PushState(first->GetName());
 }
 
 void GameManager::onBegin() {
@@ -155,6 +162,10 @@ void GameManager::Save() {
 
 void GameManager::Load() {
     if (auto* data = DataManager::Instance()) data->LoadData();
+}
+
+void GameManager::SetCharacterController(Characters::CharacterController* controller) {
+    _characterController = controller;
 }
 
 }  // namespace VelmoEngine::Scripts::Managers

@@ -5,6 +5,7 @@
 
 #include "framework/managers/color_texture_mapping.h"
 #include "framework/tools/persistent_singleton.h"
+#include "platform/core/ref.h"
 
 class CameraManager;
 
@@ -20,7 +21,7 @@ class GameManager : public Tools::PersistentSingleton<GameManager> {
 public:
     class GameState : public Component {
     public:
-        GameManager* manager = nullptr;
+        Ref<GameManager> manager;
         virtual void Enter(GameState* from) = 0;
         virtual void Exit(GameState* to) = 0;
         // Part of the interface; the game manager never forwards frames to states.
@@ -32,12 +33,12 @@ public:
     COMPONENT_CLONE(GameManager)
 
     int TargetFrameRate = 60;
-    std::vector<GameState*> states;
-    GameState* CurrentState = nullptr;
+    std::vector<Ref<GameState>> states;
+    Ref<GameState> CurrentState;
     std::vector<ColorTextureMapping> ColorTextureMappings;
     std::vector<ColorTextureMapping> PeoplesColorTextureMappings;
     bool ColorGrounds = false;
-    ::CameraManager* CameraManager = nullptr;
+    Ref<::CameraManager> CameraManager;
     bool IsOver = false;
 
     void onActivate() override;
@@ -62,18 +63,16 @@ public:
     void Save();
     void Load();
 
-    void SetCharacterController(Characters::CharacterController* controller) {
-        _characterController = controller;
-    }
-    const std::vector<GameState*>& StateStack() const { return m_StateStack; }
+    void SetCharacterController(Characters::CharacterController* controller);
+    const std::vector<Ref<GameState>>& StateStack() const { return m_StateStack; }
 
 protected:
-    std::vector<GameState*> m_StateStack;
-    std::unordered_map<std::string, GameState*> m_StateDict;
+    std::vector<Ref<GameState>> m_StateStack;
+    std::unordered_map<std::string, Ref<GameState>> m_StateDict;
 
 private:
     void ResetCharacterPosition();
-    Characters::CharacterController* _characterController = nullptr;
+    Ref<Characters::CharacterController> _characterController;
 };
 
 }  // namespace VelmoEngine::Scripts::Managers

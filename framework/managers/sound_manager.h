@@ -1,6 +1,7 @@
 #pragma once
 #include "framework/managers/sound.h"
 #include "framework/tools/persistent_singleton.h"
+#include "platform/core/ref.h"
 #include "platform/core/routine.h"
 
 class AudioChannel;
@@ -31,9 +32,9 @@ public:
     Sound Win;
     Sound MultiplyAdd;
     Sound MultiplySubtract;
-    AudioChannel* BgmSource = nullptr;
-    AudioChannel* SfxSource = nullptr;
-    AudioChannel* SpecialSfxSource = nullptr;
+    Ref<AudioChannel> BgmSource;
+    Ref<AudioChannel> SfxSource;
+    Ref<AudioChannel> SpecialSfxSource;
 
     void onBegin() override;
     void visitReferences(ReferenceVisitor& v) override;

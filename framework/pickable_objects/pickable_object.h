@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 struct AudioClip;
 
@@ -12,7 +13,7 @@ public:
     COMPONENT_CLONE(PickableObject)
 
     // Cloned at the pickable's world pose on pick-up; may be empty.
-    SceneNode* PickEffect = nullptr;
+    Ref<SceneNode> PickEffect;
     // Authored; the pick-up plays the sound manager's Coin sound instead.
     const AudioClip* PickSoundFx = nullptr;
 

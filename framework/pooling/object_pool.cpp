@@ -1,11 +1,13 @@
 #include "framework/pooling/object_pool.h"
 
 #include "framework/pooling/poolable_object.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 
 namespace VelmoEngine::Scripts::Pooling {
 
-ObjectPool::ObjectPool(SceneNode& templateNode, int initialSize) : TemplateToPool(&templateNode) {
+ObjectPool::ObjectPool(SceneNode& templateNode, int initialSize)
+    : TemplateToPool(&templateNode), _scene(&templateNode.scene()), _templateName(templateNode.name()) {
     if (initialSize < 1) return;
     FreeInstances.reserve(static_cast<size_t>(initialSize));
     for (int i = 0; i < initialSize; ++i) {
@@ -15,7 +17,24 @@ ObjectPool::ObjectPool(SceneNode& templateNode, int initialSize) : TemplateToPoo
     }
 }
 
+bool ObjectPool::HasFreeInstance() const {
+    return FreeCount() > 0;
+}
+
+size_t ObjectPool::FreeCount() const {
+    size_t n = 0;
+    for (const Ref<SceneNode>& r : FreeInstances) n += r ? 1 : 0;
+    return n;
+}
+
 SceneNode& ObjectPool::Clone() {
+    if (!TemplateToPool) {
+        Log::error("ObjectPool of \"" + _templateName +
+                   "\": the template was destroyed; handing out an empty node");
+        SceneNode& empty = _scene->createNode(_templateName + "(Clone)");
+        empty.setActive(false);
+        return empty;
+    }
     // An active template's clone runs onCreate and onActivate here, then onDeactivate below.
     SceneNode& clone = TemplateToPool->scene().instantiate(*TemplateToPool);
     clone.setActive(false);
@@ -36,6 +55,7 @@ SceneNode& ObjectPool::Get(const Vec3& position) {
 
 SceneNode& ObjectPool::Get(const Vec3& position, const Quat& rotation) {
     SceneNode* node = nullptr;
+    while (!FreeInstances.empty() && !FreeInstances.back()) FreeInstances.pop_back();
     if (FreeInstances.empty()) {
         node = &Clone();
     } else {
@@ -64,7 +84,8 @@ void ObjectPool::Free(SceneNode& obj) {
 
 void ObjectPool::FreeAll() {
     // A deactivation hook may take a clone and so grow the record: walk by index.
-    for (size_t i = 0; i < _instances.size(); ++i) Free(*_instances[i]);
+    for (size_t i = 0; i < _instances.size(); ++i)
+        if (SceneNode* n = _instances[i]) Free(*n);
 }
 
 }  // namespace VelmoEngine::Scripts::Pooling

@@ -1,10 +1,13 @@
 #pragma once
 #include <cstddef>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "platform/core/ref.h"
 #include "platform/math/math_types.h"
 
+class Scene;
 class SceneNode;
 
 namespace VelmoEngine::Scripts::Pooling {
@@ -24,7 +27,7 @@ public:
     SceneNode& Get(const Vec3& position);
     SceneNode& Get(const Vec3& position, const Quat& rotation);
 
-    bool HasFreeInstance() const { return !FreeInstances.empty(); }
+    bool HasFreeInstance() const;
 
     // Detaches (keeping the world pose), deactivates and stacks obj; a node already free is left
     // alone. Whatever is freed becomes a free clone of this pool, wherever it came from.
@@ -32,12 +35,14 @@ public:
     // Frees every clone ever handed out, in the order they were first handed out.
     void FreeAll();
 
-    const SceneNode& Template() const { return *TemplateToPool; }
-    size_t FreeCount() const { return FreeInstances.size(); }
+    // Null once the template has been destroyed.
+    const SceneNode* Template() const { return TemplateToPool; }
+    size_t FreeCount() const;
 
 protected:
-    std::vector<SceneNode*> FreeInstances;  // the back is the top of the stack
-    SceneNode* TemplateToPool;
+    // The back is the top of the stack. A clone destroyed by someone else leaves an empty entry.
+    std::vector<Ref<SceneNode>> FreeInstances;
+    Ref<SceneNode> TemplateToPool;
 
 private:
     SceneNode& Clone();
@@ -45,11 +50,13 @@ private:
 
     // A clone taken again is not entered twice: FreeAll frees each clone once either way, and
     // the record stays as long as the number of distinct clones instead of growing per take.
-    std::vector<SceneNode*> _instances;
+    std::vector<Ref<SceneNode>> _instances;
     std::unordered_set<const SceneNode*> _recorded;
     // Mirrors FreeInstances, so that Free tells a free clone in constant time and FreeAll stays
     // linear in the number of clones.
     std::unordered_set<const SceneNode*> _free;
+    Scene* _scene;
+    std::string _templateName;
 };
 
 }  // namespace VelmoEngine::Scripts::Pooling

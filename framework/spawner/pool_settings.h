@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/ref.h"
 
 class SceneNode;
 
@@ -17,7 +18,7 @@ public:
     PoolSettings(const PoolSettings& other);
     PoolSettings& operator=(const PoolSettings& other);
 
-    SceneNode* TemplateToPool = nullptr;
+    Ref<SceneNode> TemplateToPool;
     // Authored, but the registry decides how many clones a new pool pre-fills.
     int InitialSize = 1;
     bool PoolCanExpand = true;

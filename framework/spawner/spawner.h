@@ -3,6 +3,7 @@
 
 #include "framework/spawner/pool_settings.h"
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 #include "platform/math/math_types.h"
 
 namespace VelmoEngine::Scripts::Spawner {
@@ -72,7 +73,7 @@ private:
 
     float _timeUntilNextSpawn = 0;
     float _timeSinceLastSpawn = 0;
-    SceneNode* _lastSpawnedTransform = nullptr;
+    Ref<SceneNode> _lastSpawnedTransform;
     Vec3 _lastSpawnedSize{0, 0, 0};
     float _nextSpawnDistance = 0;
     double _startTime = 0;  // game time at creation; double like the clock it is read from

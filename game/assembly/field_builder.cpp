@@ -252,7 +252,7 @@ void Builder::fences() {
     const GameConfig& c = config();
     LevelManager& levels = *_field.levelManager;
     SceneNode& root = node("Fences");
-    auto line = [&](const std::string& name, Vec3 from, Vec3 to, std::vector<SceneNode*>& out) {
+    auto line = [&](const std::string& name, Vec3 from, Vec3 to, std::vector<Ref<SceneNode>>& out) {
         SceneNode& lineNode = node(name, &root);
         const Vec3 d = to - from;
         const float length = glm::length(d);
@@ -306,7 +306,7 @@ void Builder::pens() {
     // The three top placements move pens; the side placements keep a pen where it is built.
     _field.pens = {&pen(0, Vec3(-g.penColumnX, 0, g.penRowZ), 0), &pen(1, Vec3(0, 0, g.penRowZ), 0),
                    &pen(2, Vec3(g.penColumnX, 0, g.penRowZ), 0), &pen(3, Vec3(-sideX, 0, 0), -90)};
-    levels.Finishes() = _field.pens;
+    levels.SetFinishes(_field.pens);
     for (Finish* f : _field.pens) f->node().setActive(false);
 }
 
@@ -401,7 +401,7 @@ void Builder::flocks() {
         n.setActive(false);
         _field.flocks.push_back(&flock);
     }
-    levels.Flocks = _field.flocks;
+    levels.Flocks.assign(_field.flocks.begin(), _field.flocks.end());
     _wolfSeek->Flocks = _field.flocks;
 }
 

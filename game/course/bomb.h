@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 class ParticleEffect;
 class TextLabel;
@@ -23,7 +24,7 @@ public:
 private:
     std::vector<int> _possibleSizes{1, 2, 3};
     int _size = 0;
-    TextLabel* _text = nullptr;
-    SceneNode* _bombGroup = nullptr;
-    ParticleEffect* _explosion = nullptr;
+    Ref<TextLabel> _text;
+    Ref<SceneNode> _bombGroup;
+    Ref<ParticleEffect> _explosion;
 };

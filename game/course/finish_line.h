@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 #include "platform/core/routine.h"
 
 // The finish line of a runner course: the player's arrival swings its door open, which closes
@@ -9,7 +10,7 @@ public:
     COMPONENT_CLONE(FinishLine)
 
     // A marker of the line for other code; the line itself does not use it.
-    SceneNode* FinishPosition = nullptr;
+    Ref<SceneNode> FinishPosition;
 
     void onActivate() override;
     void onZoneEnter(Collider& other) override;
@@ -24,6 +25,6 @@ public:
 private:
     Routine DoorClose();
 
-    SceneNode* _door = nullptr;
+    Ref<SceneNode> _door;
     float _doorStartCloseTime = 0;
 };

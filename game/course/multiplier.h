@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 class TextLabel;
 
@@ -15,7 +16,7 @@ public:
     bool Positive = true;
     int Max = 0;
     int IterationCount = 1;
-    TextLabel* Text = nullptr;
+    Ref<TextLabel> Text;
     bool _positiveReady = false;
 
     void onActivate() override;
@@ -27,5 +28,5 @@ private:
     // still shows it on its popups.
     std::string caption() const;
 
-    std::vector<SceneNode*> _agents;
+    std::vector<Ref<SceneNode>> _agents;
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 class Puncher;
 
@@ -17,5 +18,5 @@ public:
     void SetPuncher(Puncher* puncher) { _puncher = puncher; }
 
 private:
-    Puncher* _puncher = nullptr;
+    Ref<Puncher> _puncher;
 };

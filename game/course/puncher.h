@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 // A spring-loaded puncher: fired, it shoots out to local x = -_maxLeftPoint and comes back,
 // its spring stretching along. It carries no damage logic of its own.
@@ -18,7 +19,7 @@ public:
     void SetParts(SceneNode* spring, float speed, float maxLeftPoint);
 
 private:
-    SceneNode* _spring = nullptr;
+    Ref<SceneNode> _spring;
     float _speed = 0;
     float _maxLeftPoint = 0;
     float _startPosX = 0;

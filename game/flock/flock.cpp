@@ -66,9 +66,7 @@ void Flock::visitReferences(ReferenceVisitor& v) {
     v(_otherTemplate);
     v(WolfCanvas);
     v(AgentList);
-    auto* meshFilter = const_cast<::MeshFilter*>(_meshFilter);
-    v(meshFilter);
-    _meshFilter = meshFilter;
+    v(_meshFilter);
 }
 
 void Flock::SetFlock(const FlockSettings& flockSettings) {
@@ -345,6 +343,8 @@ void Flock::tick() {
         _reportedNoBehavior = true;
         return;
     }
+    // An agent destroyed outside the flock leaves an empty reference behind.
+    eraseEmpty(AgentList);
     const LayerMask mask = FlockLayerMask();
     // Each agent's context is gathered one agent ahead, so that its nodes arrive in cache while
     // the agent before steps. That gives the same contexts: a context depends only on where the

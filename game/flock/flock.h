@@ -5,6 +5,7 @@
 #include "game/level/records/flock_settings.h"
 #include "platform/core/component.h"
 #include "platform/core/layers.h"
+#include "platform/core/ref.h"
 #include "platform/core/scene_node.h"
 #include "platform/math/color.h"
 #include "platform/math/math_types.h"
@@ -33,7 +34,7 @@ public:
     float NeighborRadius = 1.5f;
     bool IsStatic = false;
     // The agents this flock steers, in creation order.
-    std::vector<FlockAgent*> AgentList;
+    std::vector<Ref<FlockAgent>> AgentList;
 
     // "Sheep", and for a wolf flock also "Other".
     LayerMask FlockLayerMask() const;
@@ -81,18 +82,18 @@ private:
     };
     const Labels& LearnLabels(ColliderHandle collider);
 
-    FlockAgent* _agentTemplate = nullptr;
-    FlockAgent* _otherTemplate = nullptr;
+    Ref<FlockAgent> _agentTemplate;
+    Ref<FlockAgent> _otherTemplate;
     FlockBehavior* _sheepBehavior = nullptr;
     FlockBehavior* _otherBehavior = nullptr;
-    const ::MeshFilter* _meshFilter = nullptr;
+    Ref<const ::MeshFilter> _meshFilter;
     float _meshScale = 0;
     float _meshTreshold = 0;
     std::vector<Vec3> _vertices;
     std::vector<ColorRGBA> _colors;
     int _colorIndex = 0;
     float _noise = 0;
-    SceneNode* WolfCanvas = nullptr;
+    Ref<SceneNode> WolfCanvas;
     int _sheepCounter = 0;
 
     PhysicsWorld* _physics = nullptr;

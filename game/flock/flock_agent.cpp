@@ -329,3 +329,11 @@ void FlockAgent::RestoreSteering() {
     if (NavigationAgent) NavigationAgent->setEnabled(true);
     setEnabled(true);
 }
+
+void FlockAgent::SetPhysicsBody(PhysicsBody* body) {
+    _physicsBody = body;
+}
+
+void FlockAgent::SetAnimator(FlockAgentAnimator* animator) {
+    _flockAgentAnimator = animator;
+}

@@ -3,6 +3,7 @@
 
 #include "game/level/records/flock_agent_type.h"
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 #include "platform/math/color.h"
 #include "platform/math/math_types.h"
 
@@ -23,7 +24,7 @@ class FlockAgent : public Component {
     // cache lines of each agent: what Run and Move change.
     Vec3 _currentVelocity{0, 0, 0};
     float _stopTimer = 0;
-    FlockAgentAnimator* _flockAgentAnimator = nullptr;
+    Ref<FlockAgentAnimator> _flockAgentAnimator;
 
 public:
     COMPONENT_CLONE(FlockAgent)
@@ -32,13 +33,13 @@ public:
     // The current walking speed; the authored value is the cruising speed, taken at creation.
     float AgentSpeed = 0;
     float EscapeSpeed = 0;
-    SceneNode* ColorMesh = nullptr;
-    TextLabel* NumberText = nullptr;
+    Ref<SceneNode> ColorMesh;
+    Ref<TextLabel> NumberText;
     bool IsClone = false;
     ColorRGBA FlockAgentColor{0, 0, 0, 0};
-    ::NavigationAgent* NavigationAgent = nullptr;
+    Ref<::NavigationAgent> NavigationAgent;
     ::FlockAgentType FlockAgentType = ::FlockAgentType::Sheep;
-    ::Flock* Flock = nullptr;
+    Ref<::Flock> Flock;
 
     const Material* ColorMeshMaterial() const;
 
@@ -62,9 +63,11 @@ public:
 
     // Wiring of the authored template parts.
     void SetFaces(SceneNode* angryFace, SceneNode* veryAngryFace);
-    void SetPeoples(std::vector<SceneNode*> peoples) { _peoples = std::move(peoples); }
-    void SetPhysicsBody(PhysicsBody* body) { _physicsBody = body; }
-    void SetAnimator(FlockAgentAnimator* animator) { _flockAgentAnimator = animator; }
+    void SetPeoples(const std::vector<SceneNode*>& peoples) {
+        _peoples.assign(peoples.begin(), peoples.end());
+    }
+    void SetPhysicsBody(PhysicsBody* body);
+    void SetAnimator(FlockAgentAnimator* animator);
     float StartSpeed() const { return _startSpeed; }
     bool DestinationEnabled() const { return _destinationEnabled; }
     SceneNode* AngryFace() const { return _angryFace; }
@@ -84,10 +87,10 @@ private:
     Routine DelayForLose();
 
     float _startSpeed = 0;
-    SceneNode* _angryFace = nullptr;
-    SceneNode* _veryAngryFace = nullptr;
-    std::vector<SceneNode*> _peoples;
-    PhysicsBody* _physicsBody = nullptr;
+    Ref<SceneNode> _angryFace;
+    Ref<SceneNode> _veryAngryFace;
+    std::vector<Ref<SceneNode>> _peoples;
+    Ref<PhysicsBody> _physicsBody;
     bool _destinationEnabled = false;
     bool _handedToPhysics = false;
 };

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 class Animator;
 
@@ -21,10 +22,10 @@ public:
     void visitReferences(ReferenceVisitor& v) override;
 
 private:
-    Animator* _flockAgentAnimator = nullptr;
+    Ref<Animator> _flockAgentAnimator;
     // What Run last saw: while the controller has had no write since, "Run" still holds it.
     // (Only compared, never followed: a clone may carry its original's.)
-    const Animator* _seenAnimator = nullptr;
+    Ref<const Animator> _seenAnimator;
     uint64_t _seenWrites = 0;
     bool _seenRun = false;
 };

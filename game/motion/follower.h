@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 #include "platform/math/math_types.h"
 
 class SceneNode;
@@ -16,7 +17,7 @@ public:
 
     bool FollowPosition = true;
     bool FollowRotation = true;
-    SceneNode* Target = nullptr;
+    Ref<SceneNode> Target;
     FollowType Type{};
     Vec3 Offset{0, 0, 0};
     bool AddInitialDistanceXToXOffset = false;

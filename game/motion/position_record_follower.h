@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 class PositionRecorder;
 
@@ -9,7 +10,7 @@ class PositionRecordFollower : public Component {
 public:
     COMPONENT_CLONE(PositionRecordFollower)
 
-    PositionRecorder* Target = nullptr;
+    Ref<PositionRecorder> Target;
     int Delay = 0;
 
     bool followPositionX() const { return _followPositionX; }

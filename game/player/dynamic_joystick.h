@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 #include "platform/math/math_types.h"
 
 class Camera;
@@ -32,9 +33,9 @@ private:
     void PlaceBackground();
     void FollowPointer();
 
-    RectTransform* _joystickBG = nullptr;
-    RectTransform* _joystickHandle = nullptr;
-    RectTransform* _canvas = nullptr;
+    Ref<RectTransform> _joystickBG;
+    Ref<RectTransform> _joystickHandle;
+    Ref<RectTransform> _canvas;
     const Camera* _mainCamera = nullptr;
     Vec3 _moveVector{0, 0, 0};
     Vec2 anchorPointBG{0, 0};

@@ -119,3 +119,11 @@ void Player::tick() {
                                  clampToLimits(z, _ZBoundaryMinLimit, _ZBoundaryMaxLimit)));
     node().setWorldRotation(lookRotation(move, Vec3(0, 1, 0)));
 }
+
+void Player::SetAnimationController(PlayerAnimationController* controller) {
+    _playerAnimationController = controller;
+}
+
+void Player::SetJoystick(DynamicJoystick* joystick) {
+    _dynamicJoystick = joystick;
+}

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 #include "platform/math/math_types.h"
 
 class DynamicJoystick;
@@ -32,11 +33,9 @@ public:
     void FinishBehaviours(bool isWin);
 
     // Wiring by the scene builder. Both looks are inactive as authored; onCreate shows one.
-    void SetLooks(std::vector<SceneNode*> players) { _players = std::move(players); }
-    void SetAnimationController(PlayerAnimationController* controller) {
-        _playerAnimationController = controller;
-    }
-    void SetJoystick(DynamicJoystick* joystick) { _dynamicJoystick = joystick; }
+    void SetLooks(const std::vector<SceneNode*>& players) { _players.assign(players.begin(), players.end()); }
+    void SetAnimationController(PlayerAnimationController* controller);
+    void SetJoystick(DynamicJoystick* joystick);
     // World units per second.
     void SetMoveSpeed(float speed) { _moveSpeed = speed; }
     // World coordinates the character may reach, both ends included.
@@ -56,9 +55,9 @@ private:
     // Whether walkable ground lies under (x, z), looking down from height 1.
     bool HasGroundAt(float x, float z);
 
-    PlayerAnimationController* _playerAnimationController = nullptr;
-    std::vector<SceneNode*> _players;
-    DynamicJoystick* _dynamicJoystick = nullptr;
+    Ref<PlayerAnimationController> _playerAnimationController;
+    std::vector<Ref<SceneNode>> _players;
+    Ref<DynamicJoystick> _dynamicJoystick;
     float _moveSpeed = 0;
     float _XBoundaryMinLimit = 0;
     float _XBoundaryMaxLimit = 0;

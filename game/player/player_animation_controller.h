@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 class Animator;
 
@@ -22,5 +23,5 @@ public:
     void visitReferences(ReferenceVisitor& v) override;
 
 private:
-    Animator* _playerAnimator = nullptr;
+    Ref<Animator> _playerAnimator;
 };

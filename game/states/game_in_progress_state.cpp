@@ -3,6 +3,7 @@
 #include "framework/managers/data_manager.h"
 #include "framework/managers/sound_manager.h"
 #include "game/level/flow/camera_manager.h"
+#include "game/level/hud/progress_bar.h"
 #include "platform/analytics/analytics.h"
 #include "platform/core/scene.h"
 
@@ -28,4 +29,8 @@ void GameInProgressState::GameOver() {
 
 void GameInProgressState::Win() {
     if (manager) manager->SwitchState("Win");
+}
+
+void GameInProgressState::SetProgressBar(ProgressBar* bar) {
+    _progressBar = bar;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/managers/game_manager.h"
+#include "platform/core/ref.h"
 
 class ProgressBar;
 
@@ -17,8 +18,8 @@ public:
     void GameOver();
     void Win();
 
-    void SetProgressBar(ProgressBar* bar) { _progressBar = bar; }
+    void SetProgressBar(ProgressBar* bar);
 
 private:
-    ProgressBar* _progressBar = nullptr;
+    Ref<ProgressBar> _progressBar;
 };

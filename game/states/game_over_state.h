@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/managers/game_manager.h"
+#include "platform/core/ref.h"
 
 class Button;
 class TextLabel;
@@ -9,8 +10,8 @@ class GameOverState : public VelmoEngine::Scripts::Managers::GameManager::GameSt
 public:
     COMPONENT_CLONE(GameOverState)
 
-    TextLabel* GameOverText = nullptr;
-    ::Button* RestartButton = nullptr;
+    Ref<TextLabel> GameOverText;
+    Ref<::Button> RestartButton;
 
     void Enter(GameState* from) override;
     void Exit(GameState* to) override;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "framework/managers/game_manager.h"
+#include "platform/core/ref.h"
 
 class Button;
 class TextLabel;
@@ -13,10 +14,10 @@ class LoadoutState : public VelmoEngine::Scripts::Managers::GameManager::GameSta
 public:
     COMPONENT_CLONE(LoadoutState)
 
-    TextLabel* LevelText = nullptr;
-    SceneNode* StartZone = nullptr;
-    TextLabel* StartText = nullptr;
-    ::Button* StartButton = nullptr;
+    Ref<TextLabel> LevelText;
+    Ref<SceneNode> StartZone;
+    Ref<TextLabel> StartText;
+    Ref<::Button> StartButton;
     std::string PlayText = "Tap to Start";
 
     void Enter(GameState* from) override;
@@ -34,6 +35,6 @@ public:
     void visitReferences(ReferenceVisitor& v) override;
 
 private:
-    SceneNode* _soundOffIcon = nullptr;
-    AudioChannel* _barkSound = nullptr;
+    Ref<SceneNode> _soundOffIcon;
+    Ref<AudioChannel> _barkSound;
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/managers/game_manager.h"
+#include "platform/core/ref.h"
 
 class Button;
 class Routine;
@@ -11,11 +12,11 @@ class WinState : public VelmoEngine::Scripts::Managers::GameManager::GameState {
 public:
     COMPONENT_CLONE(WinState)
 
-    ::Button* NextLevelButton = nullptr;
-    ::Button* GoLoadoutButton = nullptr;
-    TextLabel* LevelComplate = nullptr;
-    TextLabel* CoinText = nullptr;
-    TextLabel* MultiplyText = nullptr;
+    Ref<::Button> NextLevelButton;
+    Ref<::Button> GoLoadoutButton;
+    Ref<TextLabel> LevelComplate;
+    Ref<TextLabel> CoinText;
+    Ref<TextLabel> MultiplyText;
 
     void Enter(GameState* from) override;
     void Exit(GameState* to) override;

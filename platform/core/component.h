@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/core/ref_anchor.h"
+
 class Scene;
 class SceneNode;
 class Collider;
@@ -66,23 +68,29 @@ public:
     template <class T>
     T* getComponent() const;
 
+    // What empties the Refs to this component when it dies.
+    RefAnchor& refAnchor() const { return _refAnchor; }
+
 private:
     friend class Scene;
     friend class SceneNode;
     friend class RoutineScheduler;
 
+    // Packed to keep the base at 40 bytes, so that what a derived component's hot path reads
+    // stays in its first lines. The skips are plain bools: the scene's loops name them by pointer.
     SceneNode* _node = nullptr;
-    bool _enabled = true;
-    bool _created = false;
-    bool _live = false;  // the liveness last announced through onActivate/onDeactivate
-    bool _begun = false;
-    bool _queuedForBegin = false;
+    mutable RefAnchor _refAnchor;
     bool _skipsTick = false;
     bool _skipsLateTick = false;
     bool _skipsPhysicsTick = false;
+    bool _enabled : 1 = true;
+    bool _created : 1 = false;
+    bool _live : 1 = false;  // the liveness last announced through onActivate/onDeactivate
+    bool _begun : 1 = false;
+    bool _queuedForBegin : 1 = false;
     int _routineCount = 0;
     int _scheduledCount = 0;
-    size_t _sceneIndex = 0;
+    uint32_t _sceneIndex = 0;
 };
 
 // Gives a concrete component its clone function.

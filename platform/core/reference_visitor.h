@@ -2,6 +2,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/ref.h"
+
 class SceneNode;
 class Component;
 
@@ -29,6 +31,26 @@ public:
 
     template <class T>
     void operator()(std::vector<T*>& refs) {
+        for (auto& r : refs) (*this)(r);
+    }
+
+    template <class T>
+    void operator()(Ref<T>& ref) {
+        using Mutable = std::remove_const_t<T>;
+        Mutable* target = const_cast<Mutable*>(ref.get());
+        if constexpr (std::is_same_v<Mutable, SceneNode>) {
+            visitNode(target);
+            ref = target;
+        } else {
+            static_assert(std::is_base_of_v<Component, Mutable>, "a Ref is to a node or a component");
+            Component* c = target;
+            visitComponent(c);
+            ref = static_cast<Mutable*>(c);
+        }
+    }
+
+    template <class T>
+    void operator()(std::vector<Ref<T>>& refs) {
         for (auto& r : refs) (*this)(r);
     }
 };

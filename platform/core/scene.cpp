@@ -79,14 +79,13 @@ SceneNode& Scene::createTemplate(std::string name) {
 
 void Scene::componentAttached(Component& c) {
     if (c._node->isTemplate()) return;
-    c._sceneIndex = _components.size();
+    c._sceneIndex = static_cast<uint32_t>(_components.size());
     _components.push_back(&c);
     _hooks.push_back(0);
     ++_liveComponentCount;
     if (_state == State::NotStarted) return;
     Scope scope(*this);
-    c._created = true;
-    c.onCreate();
+    create(c);
     announce(c);
 }
 
@@ -145,12 +144,19 @@ void Scene::start() {
     for (size_t i = 0; i < _components.size(); ++i) {
         Component* c = _components[i];
         if (!c || c->_created) continue;
-        c->_created = true;
-        c->onCreate();
+        create(*c);
     }
     for (size_t i = 0; i < _components.size(); ++i)
         if (_components[i]) announce(*_components[i]);
     _state = State::Started;
+}
+
+void Scene::create(Component& c) {
+    c._created = true;
+    SceneNode* const outer = _creating;
+    _creating = c._node;
+    c.onCreate();
+    _creating = outer;
 }
 
 void Scene::runBeginPhase() {
@@ -168,12 +174,12 @@ void Scene::runBeginPhase() {
 }
 
 template <class Fn>
-void Scene::forEachTicking(Fn&& fn) {
+void Scene::forEachLive(Fn&& fn) {
     ++_iterating;
     const size_t n = _components.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = _components[i];
-        if (c && c->_live && c->_begun) fn(*c);
+        if (c && c->_live) fn(*c);
     }
     --_iterating;
 }
@@ -252,12 +258,12 @@ void Scene::frame(float dt, const std::function<void()>& render) {
 
 void Scene::appPause(bool paused) {
     Scope scope(*this);
-    forEachTicking([paused](Component& c) { c.onAppPause(paused); });
+    forEachLive([paused](Component& c) { c.onAppPause(paused); });
 }
 
 void Scene::appQuit() {
     Scope scope(*this);
-    forEachTicking([](Component& c) { c.onAppQuit(); });
+    forEachLive([](Component& c) { c.onAppQuit(); });
 }
 
 SceneNode* Scene::findNode(std::string_view name) const {
@@ -270,6 +276,13 @@ void Scene::destroy(SceneNode& node) {
     if (node._pendingDestroy) return;
     node._pendingDestroy = true;
     _pendingDestroy.push_back(&node);
+    // A node that destroys itself while it is being created (a duplicate singleton) must not
+    // go on to activate, begin or tick: it leaves the hierarchy now and is freed with the rest.
+    if (_creating && (_creating == &node || _creating->isDescendantOf(node))) {
+        node._pendingDestroyNow = true;
+        refreshActive(node, false);
+        if (_state != State::NotStarted) announce(node);
+    }
 }
 
 void Scene::flushDestroyed() {
@@ -293,7 +306,7 @@ void Scene::flushDestroyed() {
             if (!_components[i]) continue;
             _components[kept] = _components[i];
             _hooks[kept] = _hooks[i];
-            _components[kept]->_sceneIndex = kept;
+            _components[kept]->_sceneIndex = static_cast<uint32_t>(kept);
             ++kept;
         }
         _components.resize(kept);
@@ -380,7 +393,7 @@ SceneNode& Scene::cloneTree(const SceneNode& source, SceneNode* parent,
         [[maybe_unused]] const Component& original = *c;
         assert(typeid(made) == typeid(original) && "a component class is missing COMPONENT_CLONE");
         cc->_node = &copy;
-        cc->_sceneIndex = _components.size();
+        cc->_sceneIndex = static_cast<uint32_t>(_components.size());
         _components.push_back(cc.get());
         _hooks.push_back(0);
         ++_liveComponentCount;
@@ -426,10 +439,7 @@ SceneNode& Scene::instantiateWithPose(const SceneNode& source, SceneNode* parent
 
     refreshActive(root, !parent || parent->_activeInHierarchy);
     if (_state == State::NotStarted) return root;
-    for (const auto& pair : comps) {
-        pair.second->_created = true;
-        pair.second->onCreate();
-    }
+    for (const auto& pair : comps) create(*pair.second);
     announce(root);
     return root;
 }

@@ -130,13 +130,15 @@ private:
     void announce(Component& c);
     void runBeginPhase();
     void runPhysicsStep();
+    // Every live component, whether or not it has had its first frame.
     template <class Fn>
-    void forEachTicking(Fn&& fn);
+    void forEachLive(Fn&& fn);
     // Calls one per-frame hook on every ticking component whose base version of it has not run,
     // reading only the component's byte in _hooks for the others.
     template <uint8_t Bit, bool Component::*Skips, void (Component::*Hook)()>
     void forEachTickingHook();
     void refreshHooks(Component& c);
+    void create(Component& c);
     void destroyNow(SceneNode& node);
     void tearDown();
     SceneNode& instantiateWithPose(const SceneNode& source, SceneNode* parent, const Vec3* position,
@@ -170,6 +172,8 @@ private:
     double _fixedAccumulator = 0;
     bool _hasHoles = false;
     int _iterating = 0;
+    // The node whose component's onCreate is running, if any.
+    SceneNode* _creating = nullptr;
 };
 
 template <class T>

@@ -15,7 +15,7 @@ class Scene;
 enum class Space { World = 0, Self = 1 };
 
 // An object of the scene: name, active flag, layer, tag, transform and components.
-// Nodes are owned by their scene; references to them are plain pointers.
+// Nodes are owned by their scene; components refer to them through Refs.
 // Cache-line aligned, with the fields a neighbour query reads of every node it meets (the name)
 // and those the steering reads of the neighbours it keeps (parent, position, then rotation and
 // tag) at the front: a herd's query meets tens of nodes per agent, each a likely cache miss.
@@ -131,6 +131,9 @@ public:
     T* getComponentInParent() const;
     const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
 
+    // What empties the Refs to this node when it dies.
+    RefAnchor& refAnchor() const { return _refAnchor; }
+
 private:
     friend class Scene;
     SceneNode(Scene& scene, std::string name, bool isTemplate);
@@ -181,6 +184,7 @@ private:
     bool _persistent = false;
     bool _pendingDestroy = false;
     bool _pendingDestroyNow = false;
+    mutable RefAnchor _refAnchor;
 };
 
 template <class T, class... Args>

@@ -40,6 +40,8 @@ void PhysicsWorld::add(Collider& c) {
     c._handleGeneration = h.generation;
     c._pushedLayer = desc.layer;
     c._pushedStamp = c.node().poseStamp();
+    c._pushedCenter = c.center;
+    c._pushedSize = c.authoredSize();
     c._pushedTrigger = desc.trigger;
     putAt(_colliders, h.index, &c);
     if (_generations.size() <= h.index) _generations.resize(h.index + 1, 0);
@@ -80,6 +82,7 @@ void PhysicsWorld::add(PhysicsBody& b) {
     b._writtenPosition = desc.position;
     b._writtenRotation = desc.rotation;
     putAt(_bodies, h.index, &b);
+    adoptColliders(b, b.node());
     if (b._pendingForce != Vec3(0, 0, 0)) {
         _world.addForce(h, b._pendingForce);
         b._pendingForce = Vec3(0, 0, 0);
@@ -91,6 +94,18 @@ void PhysicsWorld::add(PhysicsBody& b) {
         const Collider* c = _colliders[slot];
         _world.attachBody(ColliderHandle{slot, c->_handleGeneration}, h);
     }
+}
+
+void PhysicsWorld::adoptColliders(PhysicsBody& b, const SceneNode& n) {
+    for (const auto& comp : n.components()) {
+        auto* c = dynamic_cast<Collider*>(comp.get());
+        if (!c || !c->_registered || c->_body == &b || c->attachedBody() != &b) continue;
+        forgetBodyOf(*c, c->_handleIndex);
+        c->_body = &b;
+        std::vector<uint32_t>& slots = _collidersByBody[&b];
+        slots.insert(std::lower_bound(slots.begin(), slots.end(), c->_handleIndex), c->_handleIndex);
+    }
+    for (const SceneNode* child : n.children()) adoptColliders(b, *child);
 }
 
 void PhysicsWorld::forgetBodyOf(const Collider& c, uint32_t slot) {
@@ -140,13 +155,15 @@ void PhysicsWorld::pushCollider(Collider& c) {
     ColliderHandle h;
     h.index = c._handleIndex;
     h.generation = c._handleGeneration;
-    if (!movedByWorld(c)) {
-        // Most colliders (fences, pens, the ground) stand still: push only what moved.
-        const uint64_t stamp = c.node().poseStamp();
-        if (stamp != c._pushedStamp) {
-            _world.setColliderShape(h, c.worldShape());
-            c._pushedStamp = stamp;
-        }
+    // Most colliders (fences, pens, the ground) stand still: push only what moved or changed
+    // shape. The world moves the colliders of its dynamic bodies itself.
+    const uint64_t stamp = c.node().poseStamp();
+    const bool reshaped = c.center != c._pushedCenter || c.authoredSize() != c._pushedSize;
+    if (reshaped || (stamp != c._pushedStamp && !movedByWorld(c))) {
+        _world.setColliderShape(h, c.worldShape());
+        c._pushedStamp = stamp;
+        c._pushedCenter = c.center;
+        c._pushedSize = c.authoredSize();
     }
     const int layer = c.node().layer();
     if (layer != c._pushedLayer) {

@@ -72,6 +72,8 @@ private:
     void pullBodies();
     void deliver(const ContactEvent& event);
     void forgetBodyOf(const Collider& c, uint32_t slot);
+    // Colliders on the body's node or below that joined the world before the body existed.
+    void adoptColliders(PhysicsBody& b, const SceneNode& n);
 
     CollisionWorld _world;
     std::vector<Collider*> _colliders;  // by slot

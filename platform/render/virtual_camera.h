@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 #include "platform/math/math_types.h"
 
 class SceneNode;
@@ -20,8 +21,8 @@ public:
     COMPONENT_CLONE(VirtualCamera)
 
     int priority = 10;
-    SceneNode* follow = nullptr;
-    SceneNode* lookAt = nullptr;
+    Ref<SceneNode> follow;
+    Ref<SceneNode> lookAt;
     Vec3 followOffset{0, 0, 0};
     // Roughly the seconds the camera takes to catch up with its follow target (critically
     // damped, no overshoot); 0 keeps it locked on.

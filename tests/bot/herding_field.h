@@ -171,7 +171,7 @@ private:
 
         level = &scene.createNode("Level").addComponent<LevelManager>();
         pens = {&makePen("RedPen"), &makePen("BluePen")};
-        level->Finishes() = pens;
+        level->SetFinishes(pens);
     }
 
     void buildGround() {

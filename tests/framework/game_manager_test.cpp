@@ -42,7 +42,7 @@ TEST_F(GameManagerTest, FreshStartEntersTheFirstStateOnceWithNoPrevious) {
     EXPECT_EQ(gm->CurrentState, gm->states[0]);
     EXPECT_FALSE(gm->IsGameInProgress());
     EXPECT_EQ(gm->StateStack().size(), 1u);
-    for (auto* s : gm->states) EXPECT_EQ(s->manager, gm);
+    for (GameManager::GameState* s : gm->states) EXPECT_EQ(s->manager, gm);
     EXPECT_EQ(GameManager::Instance(), gm);
 }
 
@@ -126,6 +126,33 @@ TEST_F(GameManagerTest, ASecondManagerDestroysItsOwnNode) {
     scene.flushDestroyed();
     EXPECT_EQ(scene.findNode("Other"), nullptr);
     EXPECT_EQ(GameManager::Instance(), gm);
+}
+
+// A duplicate sharing the states (a second copy of the same scene's managers) must not take them
+// over on its way out, whether it comes with the scene or is added during play.
+TEST_F(GameManagerTest, ASecondManagerSharingTheStatesLeavesThemToTheFirst) {
+    for (const bool addedDuringPlay : {false, true}) {
+        SCOPED_TRACE(addedDuringPlay ? "added during play" : "built with the scene");
+        g_calls.clear();
+        Scene fresh;
+        auto& first = fresh.createNode("Game").addComponent<GameManager>();
+        for (const char* n : {"Loadout", "GameInProgress"})
+            first.states.push_back(&fresh.createNode(n).addComponent<NamedState>(n));
+        auto addDuplicate = [&] {
+            auto& second = fresh.createNode("Other").addComponent<GameManager>();
+            second.states = first.states;
+        };
+        if (!addedDuringPlay) addDuplicate();
+        fresh.start();
+        fresh.frame(0.02f);
+        if (addedDuringPlay) addDuplicate();
+        fresh.frame(0.02f);
+        EXPECT_EQ(fresh.findNode("Other"), nullptr);
+        EXPECT_EQ(g_calls, (std::vector<std::string>{"Loadout.Enter(none)"})) << "entered once, by the first";
+        for (GameManager::GameState* state : first.states) EXPECT_EQ(state->manager, &first);
+        first.SwitchState("GameInProgress");
+        EXPECT_EQ(first.CurrentState->GetName(), "GameInProgress");
+    }
 }
 
 TEST(PersistentSingleton, InstanceFindsTheSceneComponentBeforeItsCreateAndMakesOneWhenNone) {

@@ -76,13 +76,13 @@ public:
     double now() const { return scene.clock().time; }
 
     bool inState(const std::string& name) const {
-        const auto* state = field.gameManager->CurrentState;
+        const auto* state = field.gameManager->CurrentState.get();
         return state && state->GetName() == name;
     }
     void startPlay() { field.loadout->StartButton->click(); }
 
     std::vector<FlockAgent*> agents(int flock) const {
-        return field.flocks[static_cast<size_t>(flock)]->AgentList;
+        return pointersOf(field.flocks[static_cast<size_t>(flock)]->AgentList);
     }
 
     // How often `clipName` was played once over a channel so far.

@@ -49,3 +49,27 @@ void CameraManager::visitReferences(ReferenceVisitor& visitor) {
 bool CameraManager::IsSquidGame() {
     return LevelManager::HasInstance() && LevelManager::Instance()->SquidGame;
 }
+
+void CameraManager::SetLoadoutView(VirtualCamera* view) {
+    _loadoutView = view;
+}
+
+void CameraManager::SetGeneralView(VirtualCamera* view) {
+    _generalView = view;
+}
+
+void CameraManager::SetFinishView(VirtualCamera* view) {
+    _finishView = view;
+}
+
+void CameraManager::SetLoseView(VirtualCamera* view) {
+    _loseView = view;
+}
+
+void CameraManager::SetSquidView(VirtualCamera* view) {
+    _squidView = view;
+}
+
+void CameraManager::SetSquidCloseView(VirtualCamera* view) {
+    _squidCloseView = view;
+}

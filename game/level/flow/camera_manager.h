@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/tools/singleton.h"
+#include "platform/core/ref.h"
 
 class SceneNode;
 class VirtualCamera;
@@ -24,12 +25,12 @@ public:
     void SwitchToSquidCloseView();
 
     // Wiring of the authored views by the scene builder.
-    void SetLoadoutView(VirtualCamera* view) { _loadoutView = view; }
-    void SetGeneralView(VirtualCamera* view) { _generalView = view; }
-    void SetFinishView(VirtualCamera* view) { _finishView = view; }
-    void SetLoseView(VirtualCamera* view) { _loseView = view; }
-    void SetSquidView(VirtualCamera* view) { _squidView = view; }
-    void SetSquidCloseView(VirtualCamera* view) { _squidCloseView = view; }
+    void SetLoadoutView(VirtualCamera* view);
+    void SetGeneralView(VirtualCamera* view);
+    void SetFinishView(VirtualCamera* view);
+    void SetLoseView(VirtualCamera* view);
+    void SetSquidView(VirtualCamera* view);
+    void SetSquidCloseView(VirtualCamera* view);
 
     void visitReferences(ReferenceVisitor& visitor) override;
 
@@ -39,10 +40,10 @@ private:
     static bool IsSquidGame();
     void SwitchToCamera(VirtualCamera* camera);
 
-    VirtualCamera* _loadoutView = nullptr;
-    VirtualCamera* _generalView = nullptr;
-    VirtualCamera* _finishView = nullptr;
-    VirtualCamera* _loseView = nullptr;
-    VirtualCamera* _squidView = nullptr;
-    VirtualCamera* _squidCloseView = nullptr;
+    Ref<VirtualCamera> _loadoutView;
+    Ref<VirtualCamera> _generalView;
+    Ref<VirtualCamera> _finishView;
+    Ref<VirtualCamera> _loseView;
+    Ref<VirtualCamera> _squidView;
+    Ref<VirtualCamera> _squidCloseView;
 };

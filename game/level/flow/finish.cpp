@@ -26,7 +26,7 @@ void Finish::SetParts(SceneNode* plane, SceneNode* sheep, Progress* progress,
     _plane = plane;
     _sheep = sheep;
     _progress = progress;
-    _grounds = std::move(grounds);
+    _grounds.assign(grounds.begin(), grounds.end());
 }
 
 void Finish::SetColor(const ColorRGBA& color, const Material* material) {

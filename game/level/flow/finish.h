@@ -3,6 +3,7 @@
 
 #include "game/level/records/finish_placement.h"
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 #include "platform/math/color.h"
 
 class Progress;
@@ -19,9 +20,9 @@ public:
     int MinRequiredAgent = 0;
     // Never exceeds MinRequiredAgent.
     int CurrentAgent = 0;
-    UiImage* FillImage = nullptr;
-    TextLabel* DeliveryText = nullptr;
-    SceneNode* StackPoint = nullptr;
+    Ref<UiImage> FillImage;
+    Ref<TextLabel> DeliveryText;
+    Ref<SceneNode> StackPoint;
 
     void SetColor(const ColorRGBA& color, const Material* material);
     void SetPlacement(::FinishPlacement placement);
@@ -33,8 +34,8 @@ public:
     Progress* ProgressZone() const { return _progress; }
 
 private:
-    SceneNode* _plane = nullptr;
-    SceneNode* _sheep = nullptr;  // its parent is the figure's scale node
-    Progress* _progress = nullptr;
-    std::vector<SceneNode*> _grounds;
+    Ref<SceneNode> _plane;
+    Ref<SceneNode> _sheep;  // its parent is the figure's scale node
+    Ref<Progress> _progress;
+    std::vector<Ref<SceneNode>> _grounds;
 };

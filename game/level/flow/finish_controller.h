@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 #include "platform/math/math_types.h"
 
 class Finish;
@@ -13,6 +14,6 @@ public:
     void SetFinishColor();
     void visitReferences(ReferenceVisitor& v) override;
 
-    std::vector<Finish*> _finishs;
+    std::vector<Ref<Finish>> _finishs;
     std::vector<Vec3> _positions;  // authored; nothing reads it
 };

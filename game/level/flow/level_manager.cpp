@@ -81,12 +81,16 @@ void LevelManager::SelectLevel() {
 }
 
 namespace {
-Finish* firstPenOf(const std::vector<Finish*>& pens, const ColorRGBA& color) {
+Finish* firstPenOf(const std::vector<Ref<Finish>>& pens, const ColorRGBA& color) {
     for (Finish* pen : pens)
         if (pen && approxEqual(pen->FlockAgentColor, color)) return pen;
     return nullptr;
 }
 }  // namespace
+
+void LevelManager::SetFinishes(const std::vector<Finish*>& pens) {
+    _finishes.assign(pens.begin(), pens.end());
+}
 
 void LevelManager::AddFinishRequirement(const ColorRGBA& color) {
     Finish* pen = firstPenOf(_finishes, color);
@@ -236,7 +240,7 @@ void LevelManager::SpawnCoin(const Vec3& position) {
 }
 
 namespace {
-void showAll(const std::vector<SceneNode*>& nodes, bool active) {
+void showAll(const std::vector<Ref<SceneNode>>& nodes, bool active) {
     for (SceneNode* n : nodes)
         if (n) n->setActive(active);
 }

@@ -7,6 +7,7 @@
 #include "framework/pooling/pool_dictionary.h"
 #include "framework/tools/persistent_singleton.h"
 #include "game/level/records/level_data.h"
+#include "platform/core/ref.h"
 #include "platform/math/color.h"
 
 class DynamicJoystick;
@@ -33,30 +34,30 @@ public:
     using Spawner = VelmoEngine::Scripts::Spawner::Spawner;
     COMPONENT_CLONE(LevelManager)
 
-    std::vector<SceneNode*> LeftLineObjects;
-    std::vector<SceneNode*> RightLineObjects;
-    std::vector<SceneNode*> BottomLineObjects;
-    std::vector<SceneNode*> TopLineObjects;
-    SceneNode* LeftLineBridge = nullptr;
-    SceneNode* RightLineBridge = nullptr;
-    SceneNode* BottomLineBridge = nullptr;
-    SceneNode* TopLineBridge = nullptr;
+    std::vector<Ref<SceneNode>> LeftLineObjects;
+    std::vector<Ref<SceneNode>> RightLineObjects;
+    std::vector<Ref<SceneNode>> BottomLineObjects;
+    std::vector<Ref<SceneNode>> TopLineObjects;
+    Ref<SceneNode> LeftLineBridge;
+    Ref<SceneNode> RightLineBridge;
+    Ref<SceneNode> BottomLineBridge;
+    Ref<SceneNode> TopLineBridge;
     std::vector<LevelData> Levels;
     // Points into Levels, or at the generated record of a level without one.
     LevelData* CurrentLevelData = nullptr;
-    ::Player* Player = nullptr;
-    std::vector<Flock*> Flocks;
-    ::NavigationSurface* NavigationSurface = nullptr;
-    ::ProgressBar* ProgressBar = nullptr;
+    Ref<::Player> Player;
+    std::vector<Ref<Flock>> Flocks;
+    Ref<::NavigationSurface> NavigationSurface;
+    Ref<::ProgressBar> ProgressBar;
     int CloneCount = 0;
-    SceneNode* FightPartical = nullptr;  // template of the fight cloud
-    ::DynamicJoystick* DynamicJoystick = nullptr;
-    std::vector<SceneNode*> LoseParticles;
-    Spawner* CloudExplosionSpawner = nullptr;
-    Spawner* MultiplierTextSpawner = nullptr;
-    Spawner* MoneySpawner = nullptr;
-    Spawner* CoinSpawner = nullptr;
-    Spawner* CoinTextSpawner = nullptr;
+    Ref<SceneNode> FightPartical;  // template of the fight cloud
+    Ref<::DynamicJoystick> DynamicJoystick;
+    std::vector<Ref<SceneNode>> LoseParticles;
+    Ref<Spawner> CloudExplosionSpawner;
+    Ref<Spawner> MultiplierTextSpawner;
+    Ref<Spawner> MoneySpawner;
+    Ref<Spawner> CoinSpawner;
+    Ref<Spawner> CoinTextSpawner;
     bool CpiVideo = false;
     bool SquidGame = false;
     // Called for every sheep a pen counts, after the level's completion was decided (the HUD
@@ -74,7 +75,8 @@ public:
     int CurrentLevel() const { return _currentLevel; }
 
     // Wiring by the scene builder.
-    std::vector<Finish*>& Finishes() { return _finishes; }
+    const std::vector<Ref<Finish>>& Finishes() const { return _finishes; }
+    void SetFinishes(const std::vector<Finish*>& pens);
     void SetSquidNodes(SceneNode* pool, SceneNode* leftRow, SceneNode* middleRow, SceneNode* rightRow);
     void SetLevelObjectContainer(SceneNode* container) { _levelObjectContainer = container; }
 
@@ -97,7 +99,10 @@ public:
     void SquidFinish();
     // Throws two coins out of a pen towards the bottom of the field.
     void SpawnCoin(const Vec3& position);
-    const std::optional<std::vector<FlockAgent*>>& FinishAgents() const { return _finishAgents; }
+    std::optional<std::vector<FlockAgent*>> FinishAgents() const {
+        if (!_finishAgents) return std::nullopt;
+        return pointersOf(*_finishAgents);
+    }
     bool IsFinished() const { return _finished; }
 
 private:
@@ -111,18 +116,18 @@ private:
     Routine SquidMoney();
 
     int _currentLevel = 0;
-    std::vector<Finish*> _finishes;
-    SceneNode* _squidPool = nullptr;
-    SceneNode* _squidLeftRow = nullptr;
-    SceneNode* _squidMiddleRow = nullptr;
-    SceneNode* _squidRightRow = nullptr;
-    SceneNode* _levelObjectContainer = nullptr;
+    std::vector<Ref<Finish>> _finishes;
+    Ref<SceneNode> _squidPool;
+    Ref<SceneNode> _squidLeftRow;
+    Ref<SceneNode> _squidMiddleRow;
+    Ref<SceneNode> _squidRightRow;
+    Ref<SceneNode> _levelObjectContainer;
     int _levelObjectCount = -1;
     bool _finished = false;
-    std::optional<std::vector<FlockAgent*>> _finishAgents;
+    std::optional<std::vector<Ref<FlockAgent>>> _finishAgents;
     LevelData _generatedLevel;
     struct Pose {
-        SceneNode* node = nullptr;
+        Ref<SceneNode> node;
         Vec3 position{0, 0, 0};
         Quat rotation{1, 0, 0, 0};
         bool active = false;

@@ -74,3 +74,7 @@ void DeliveryFeedback::tick() {
         if (p.burst && p.burst->node().activeSelf() && clock().time >= p.burstEnds)
             p.burst->node().setActive(false);
 }
+
+void DeliveryFeedback::SetProgressBar(ProgressBar* bar) {
+    _bar = bar;
+}

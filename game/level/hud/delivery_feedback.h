@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 class Finish;
 class ParticleEffect;
@@ -27,19 +28,19 @@ public:
     void visitReferences(ReferenceVisitor& v) override;
 
     // Wiring by the scene builder: the bar, and one burst effect (on an inactive node) per pen.
-    void SetProgressBar(ProgressBar* bar) { _bar = bar; }
+    void SetProgressBar(ProgressBar* bar);
     void AddPen(Finish* pen, ParticleEffect* burst);
 
 private:
     struct PenParts {
-        Finish* pen = nullptr;
-        ParticleEffect* burst = nullptr;
+        Ref<Finish> pen;
+        Ref<ParticleEffect> burst;
         double burstEnds = 0;
     };
     void CountOnBar(bool decided);
     void Pop(Finish& pen);
     void Burst(PenParts& parts);
 
-    ProgressBar* _bar = nullptr;
+    Ref<ProgressBar> _bar;
     std::vector<PenParts> _pens;
 };

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 #include "platform/math/math_types.h"
 
 class DynamicJoystick;
@@ -33,9 +34,9 @@ public:
 private:
     void Sweep();
 
-    RectTransform* _hand = nullptr;
-    TextLabel* _pushHint = nullptr;
-    DynamicJoystick* _joystick = nullptr;
+    Ref<RectTransform> _hand;
+    Ref<TextLabel> _pushHint;
+    Ref<DynamicJoystick> _joystick;
     Vec2 _handHome{0, 0};
     float _sweepTime = 0;
 };

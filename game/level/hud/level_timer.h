@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 class TextLabel;
 
@@ -31,5 +32,5 @@ private:
     void SetText(std::string text);
 
     float _levelTime = 0;
-    TextLabel* _timeText = nullptr;
+    Ref<TextLabel> _timeText;
 };

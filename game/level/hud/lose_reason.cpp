@@ -24,3 +24,8 @@ void LoseReason::onActivate() {
     }
     _text->setText(_timer && _timer->TimeLeft() <= 0.0f ? kTimeUp : "");
 }
+
+void LoseReason::SetParts(TextLabel* text, LevelTimer* timer) {
+    _text = text;
+    _timer = timer;
+}

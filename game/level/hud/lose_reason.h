@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 class LevelTimer;
 class TextLabel;
@@ -21,12 +22,9 @@ public:
     void visitReferences(ReferenceVisitor& v) override;
 
     // Wiring by the scene builder.
-    void SetParts(TextLabel* text, LevelTimer* timer) {
-        _text = text;
-        _timer = timer;
-    }
+    void SetParts(TextLabel* text, LevelTimer* timer);
 
 private:
-    TextLabel* _text = nullptr;
-    LevelTimer* _timer = nullptr;
+    Ref<TextLabel> _text;
+    Ref<LevelTimer> _timer;
 };

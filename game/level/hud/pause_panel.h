@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 // The pause panel over the play screen: music, sound and vibration switches and a resume
 // control. While it is open game time stands still (routines, tweens, the timer, physics and
@@ -36,8 +37,8 @@ public:
 private:
     void ShowSwitches();
 
-    SceneNode* _panel = nullptr;
-    SceneNode* _musicOff = nullptr;
-    SceneNode* _soundOff = nullptr;
-    SceneNode* _hapticsOff = nullptr;
+    Ref<SceneNode> _panel;
+    Ref<SceneNode> _musicOff;
+    Ref<SceneNode> _soundOff;
+    Ref<SceneNode> _hapticsOff;
 };

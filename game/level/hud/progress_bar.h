@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 class TextLabel;
 class UiImage;
@@ -24,8 +25,8 @@ public:
     void SetParts(SceneNode* player, UiImage* progressImage, TextLabel* levelText);
 
 private:
-    SceneNode* _player = nullptr;
-    UiImage* _progressImage = nullptr;
-    TextLabel* _levelText = nullptr;
+    Ref<SceneNode> _player;
+    Ref<UiImage> _progressImage;
+    Ref<TextLabel> _levelText;
     int _currentLevel = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/tools/persistent_singleton.h"
+#include "platform/core/ref.h"
 
 class RectTransform;
 class TextLabel;
@@ -17,14 +18,14 @@ public:
 
     // Not saved yet; the level manager banks it and the win state reads it.
     int _currentLevelCoin = 0;
-    TextLabel* _currentLevelCoinText = nullptr;
+    Ref<TextLabel> _currentLevelCoinText;
     // The counter's coin icon: flying icons end at its local position.
-    RectTransform* CoinPosition = nullptr;
-    RectTransform* GemImage = nullptr;
+    Ref<RectTransform> CoinPosition;
+    Ref<RectTransform> GemImage;
     // Flying icons become its children; its grandparent's rectangle must cover the screen.
-    RectTransform* MainCanvas = nullptr;
+    Ref<RectTransform> MainCanvas;
     // Its template carries a CoinImage and a PoolableObject.
-    VelmoEngine::Scripts::Spawner::Spawner* CoinSpawner = nullptr;
+    Ref<VelmoEngine::Scripts::Spawner::Spawner> CoinSpawner;
 
     // The level's own multiplier when one is set, otherwise the player's income.
     float Multiplier() const;

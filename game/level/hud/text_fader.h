@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 class Routine;
 class TextLabel;
@@ -27,5 +28,5 @@ private:
 
     float _waitingTime = 0;
     float _animationTime = 0;
-    TextLabel* _text = nullptr;
+    Ref<TextLabel> _text;
 };

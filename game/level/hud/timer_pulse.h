@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 #include "platform/math/color.h"
 
 class LevelTimer;
@@ -31,7 +32,7 @@ public:
 private:
     void Show(bool pulsing, float beat);
 
-    LevelTimer* _timer = nullptr;
-    TextLabel* _text = nullptr;
+    Ref<LevelTimer> _timer;
+    Ref<TextLabel> _text;
     ColorRGBA _restColor{1, 1, 1, 1};
 };

@@ -101,6 +101,19 @@ TEST_F(AutoRotaterTest, OrbitingWithoutACentreIsReportedOnceAndSkipped) {
     EXPECT_EQ(node.worldPosition(), Vec3(1, 2, 3));
 }
 
+TEST_F(AutoRotaterTest, ACentreDestroyedDuringPlayIsReportedOnceAndSkipped) {
+    orbitFrom(Vec3(1, 2, 3));
+    for (int i = 0; i < 5; ++i) scene.frame(0.02f);
+    scene.destroy(centre);
+    scene.frame(0.02f);
+    EXPECT_FALSE(rotater.OrbitCenterTransform);
+    LogCapture log;
+    const Vec3 at = node.worldPosition();
+    for (int i = 0; i < 5; ++i) scene.frame(0.02f);
+    EXPECT_EQ(log.errors().size(), 1u);
+    EXPECT_EQ(node.worldPosition(), at);
+}
+
 struct DrawCase {
     const char* name;
     bool resetRandom;

@@ -217,7 +217,7 @@ TEST_F(PoolingTest, GetOrAddPoolRegistersUnderTheKeyOfTheChosenName) {
         ASSERT_NE(pool, nullptr) << c.key;
         EXPECT_EQ(fresh.FindPool(c.key), pool) << '"' << c.key << '"';
         EXPECT_EQ(fresh.PoolCount(), 1u);
-        EXPECT_EQ(&pool->Template(), &t);
+        EXPECT_EQ(pool->Template(), &t);
     }
 }
 

@@ -217,15 +217,17 @@ TEST_F(SpawnerTest, DistanceSpawnerChainsObjectsOneGapApartAlongZ) {
 }
 
 TEST_F(SpawnerTest, WhenTheLastChainedObjectIsGoneTheNextSpawnsAtOnce) {
+    enum class Gone { Returned, Reset, Destroyed };
     struct Case {
         const char* what;
-        bool reset;  // ResetSpawner instead of returning the last object
+        Gone how;
         float placedZ;
     };
     // Objects at 0 and 2 with gaps of 2; the spawner then stands at 2.5, short of the edge at 4.
     const Case cases[] = {
-        {"last object returned: the chain goes on from where it was", false, 4},
-        {"spawner reset: at the spawner", true, 2.5f},
+        {"last object returned: the chain goes on from where it was", Gone::Returned, 4},
+        {"spawner reset: at the spawner", Gone::Reset, 2.5f},
+        {"last object destroyed: at the spawner, as after a reset", Gone::Destroyed, 2.5f},
     };
     for (const Case& c : cases) {
         Scene fresh;
@@ -247,10 +249,11 @@ TEST_F(SpawnerTest, WhenTheLastChainedObjectIsGoneTheNextSpawnsAtOnce) {
         SceneNode* last = fresh.roots().back();
         ASSERT_TRUE(approxEqual(last->worldPosition(), Vec3(0, 0, 2)));
 
-        if (c.reset) {
-            s.ResetSpawner();
-        } else {
-            pool->Free(*last);
+        if (c.how == Gone::Reset) s.ResetSpawner();
+        if (c.how == Gone::Returned) pool->Free(*last);
+        if (c.how == Gone::Destroyed) {
+            fresh.destroy(*last);
+            fresh.flushDestroyed();
         }
         s.node().setLocalPosition(Vec3(0, 0, 2.5f));
         fresh.frame(kDt);

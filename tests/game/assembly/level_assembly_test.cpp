@@ -86,7 +86,7 @@ TEST(LevelAssembly, FenceLinesAndBridgesFollowTheirOwnFlags) {
         r.AddTopBridge = c.addTop;
         r.AddRightBridge = c.addRight;
         levels.Reset();
-        const std::pair<const std::vector<SceneNode*>*, bool> lines[] = {
+        const std::pair<const std::vector<Ref<SceneNode>>*, bool> lines[] = {
             {&levels.LeftLineObjects, !c.hideLeft},
             {&levels.BottomLineObjects, !c.hideBottom},
             {&levels.TopLineObjects, !c.hideTop},
@@ -268,11 +268,11 @@ TEST(LevelAssembly, NextObjectWithAnEmptyShapeContainerSaysSoAndChangesNothing) 
     rig.levels().Levels = {levelRecord(1, {FinishPlacement::TopCenter}, {sheepFlock(4, 0)})};
     rig.start();
     rig.frames(1);
-    const std::vector<FlockAgent*> before = rig.field.flocks[0]->AgentList;
+    const std::vector<FlockAgent*> before = pointersOf(rig.field.flocks[0]->AgentList);
     LogCapture log;
     rig.levels().NextObject();
     EXPECT_EQ(log.errors().size(), 1u);
-    EXPECT_EQ(rig.field.flocks[0]->AgentList, before);
+    EXPECT_EQ(pointersOf(rig.field.flocks[0]->AgentList), before);
     for (const FlockAgent* agent : before) EXPECT_TRUE(agent->node().activeInHierarchy());
     EXPECT_EQ(rig.levels().CurrentLevelData->Flocks[0].MeshFilter, nullptr);
 }

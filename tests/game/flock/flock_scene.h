@@ -227,7 +227,7 @@ private:
 
         level = &scene.createNode("Level").addComponent<LevelManager>();
         pens = {&makePen("RedPen", Vec3(-10, 0, 20)), &makePen("BluePen", Vec3(10, 0, 20))};
-        level->Finishes() = pens;
+        level->SetFinishes(pens);
     }
 
     // A small unwalled pen without looks: the outer zone on "Finish", the counting zone tagged

@@ -214,7 +214,7 @@ TEST_F(FlockTest, ATeamOutsideTheColourTableEndsOnlyThatIndex) {
 TEST_F(FlockTest, ASecondSetFlockRebuildsAndTheNumbersGoOn) {
     start();
     Flock& f = formed(scatter(3));
-    const std::vector<FlockAgent*> first = f.AgentList;
+    const std::vector<FlockAgent*> first = pointersOf(f.AgentList);
     for (const FlockAgent* a : first)
         EXPECT_FALSE(a->NumberText->node().activeSelf()) << "numbers show in squid mode";
 

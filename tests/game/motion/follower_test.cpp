@@ -77,6 +77,22 @@ INSTANTIATE_TEST_SUITE_P(AllModes, FollowerWithoutTarget,
                                            Follower::Modes::LateTick),
                          [](const auto& info) { return std::string(modeName(info.param)); });
 
+TEST_P(FollowerWithoutTarget, ATargetDestroyedDuringPlayCountsAsNone) {
+    follower.UpdateMode = GetParam();
+    follower.FollowRotation = true;
+    target.setWorldPosition(Vec3(0, 0, 5));
+    target.setWorldRotation(quatFromEuler(Vec3(0, 90, 0)));
+    for (int i = 0; i < 5; ++i) scene.frame(0.05f);
+    scene.destroy(target);
+    scene.frame(0.05f);
+    EXPECT_FALSE(follower.Target);
+    const Vec3 at = followerNode.worldPosition();
+    const Quat facing = followerNode.worldRotation();
+    for (int i = 0; i < 5; ++i) scene.frame(0.05f);
+    EXPECT_EQ(followerNode.worldPosition(), at);
+    EXPECT_EQ(followerNode.worldRotation(), facing);
+}
+
 struct OffsetCase {
     const char* name;
     bool x, y, z;

@@ -178,10 +178,10 @@ namespace {
 class Holder : public Component {
 public:
     COMPONENT_CLONE(Holder)
-    SceneNode* childRef = nullptr;
-    SceneNode* outsideRef = nullptr;
-    Recorder* recorderRef = nullptr;
-    std::vector<SceneNode*> list;
+    Ref<SceneNode> childRef;
+    Ref<SceneNode> outsideRef;
+    Ref<Recorder> recorderRef;
+    std::vector<Ref<SceneNode>> list;
     void visitReferences(ReferenceVisitor& v) override {
         v(childRef);
         v(outsideRef);
@@ -213,7 +213,7 @@ TEST_F(LifecycleTest, CloneRemapsReferencesIntoItsOwnHierarchy) {
     EXPECT_NE(h->childRef, &body);
     EXPECT_EQ(h->outsideRef, &outside);
     EXPECT_EQ(h->recorderRef, cloneBody->getComponent<Recorder>());
-    EXPECT_EQ(h->list, (std::vector<SceneNode*>{cloneBody, &outside}));
+    EXPECT_EQ(pointersOf(h->list), (std::vector<SceneNode*>{cloneBody, &outside}));
     EXPECT_EQ(g_events, (std::vector<std::string>{"tpl.create", "tpl.activate"}));
 
     scene.frame(0.1f);
@@ -311,4 +311,73 @@ TEST(SceneCurrent, AnOlderSceneIsCurrentWhileItsOwnStartFrameHooksAndTeardownRun
     older.reset();
     EXPECT_EQ(destroyedIn, olderAddress);
     EXPECT_EQ(Scene::current(), &newer);
+}
+
+namespace {
+// Destroys its own node in onCreate, as a duplicate singleton does.
+class SelfDestroyer : public Recorder {
+public:
+    using Recorder::Recorder;
+    COMPONENT_CLONE(SelfDestroyer)
+    void onCreate() override {
+        Recorder::onCreate();
+        node().scene().destroy(node());
+    }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, ANodeDestroyedInItsOwnCreateGetsNoFurtherHooks) {
+    enum class Made { BeforeStart, DuringPlay, FromTemplate };
+    for (const Made made : {Made::BeforeStart, Made::DuringPlay, Made::FromTemplate}) {
+        SCOPED_TRACE(static_cast<int>(made));
+        g_events.clear();
+        Scene fresh;
+        Ref<SceneNode> watched;
+        auto build = [&](SceneNode& n) {
+            n.addComponent<SelfDestroyer>("dup");
+            n.addComponent<Recorder>("sibling");
+            fresh.createNode("child", &n).addComponent<Recorder>("child");
+        };
+        if (made == Made::BeforeStart) build(*(watched = &fresh.createNode("dup")));
+        SceneNode& tpl = fresh.createTemplate("Dup");
+        if (made == Made::FromTemplate) build(tpl);
+        fresh.start();
+        if (made == Made::DuringPlay) build(*(watched = &fresh.createNode("dup")));
+        if (made == Made::FromTemplate) watched = &fresh.instantiate(tpl);
+        ASSERT_TRUE(watched);
+        EXPECT_FALSE(watched->activeInHierarchy());
+        fresh.appPause(true);
+        fresh.frame(0.1f);
+        EXPECT_FALSE(watched) << "freed at the end of the frame";
+        for (const char* hook : {".activate", ".begin", ".tick", ".late", ".deactivate"})
+            EXPECT_TRUE(only(hook).empty()) << hook;
+        EXPECT_EQ(only(".destroy").size(), 3u);
+    }
+}
+
+namespace {
+class AppHooks : public Recorder {
+public:
+    using Recorder::Recorder;
+    COMPONENT_CLONE(AppHooks)
+    void onAppPause(bool paused) override { g_events.push_back(name + (paused ? ".pause" : ".resume")); }
+    void onAppQuit() override { g_events.push_back(name + ".quit"); }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, PauseAndQuitReachEveryLiveComponentBeforeItsFirstFrame) {
+    scene.createNode("ticked").addComponent<AppHooks>("ticked");
+    SceneNode& off = scene.createNode("off");
+    off.setActive(false);
+    off.addComponent<AppHooks>("inactive");
+    scene.createNode("disabled").addComponent<AppHooks>("disabled").setEnabled(false);
+    scene.start();
+    scene.frame(0.1f);
+    scene.createNode("fresh").addComponent<AppHooks>("fresh");  // no frame yet
+    g_events.clear();
+    scene.appPause(true);
+    scene.appPause(false);
+    scene.appQuit();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"ticked.pause", "fresh.pause", "ticked.resume",
+                                                  "fresh.resume", "ticked.quit", "fresh.quit"}));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_body.h"
@@ -170,4 +172,94 @@ TEST_F(PhysicsWorldTest, QueriesFilterByLayerAndKeepCreationOrder) {
     EXPECT_FALSE(scene.service<PhysicsWorld>()
                      .raycast(Vec3(30, 1, 3), Vec3(0, -1, 0), 5, Layers::of(scene).named("WalkableGround"))
                      .has_value());
+}
+
+// Components added during play, in either order: the collider moves with the body and makes
+// zone events with it.
+TEST_F(PhysicsWorldTest, AColliderAddedBeforeItsBodyIsAttachedToIt) {
+    for (const bool colliderFirst : {false, true}) {
+        SCOPED_TRACE(colliderFirst ? "collider first" : "body first");
+        g_contacts.clear();
+        Scene fresh;
+        SceneNode& g = fresh.createNode("Ground");
+        auto& floor = g.addComponent<BoxCollider>();
+        floor.size = Vec3(50, 1, 50);
+        floor.center = Vec3(0, -0.5f, 0);
+        SceneNode& pen = fresh.createNode("Pen");
+        pen.setWorldPosition(Vec3(10, 0, 0));
+        pen.addComponent<SphereCollider>().isTrigger = true;
+        pen.addComponent<ContactRecorder>();
+        fresh.start();
+        fresh.frame(0.02f);
+
+        auto addBoth = [&](SceneNode& n, bool kinematic) {
+            if (colliderFirst) n.addComponent<SphereCollider>().radius = 0.25f;
+            n.addComponent<PhysicsBody>().setKinematic(kinematic);
+            if (!colliderFirst) n.addComponent<SphereCollider>().radius = 0.25f;
+        };
+        SceneNode& coin = fresh.createNode("Coin");
+        coin.setWorldPosition(Vec3(0, 3, 0));
+        addBoth(coin, false);
+        SceneNode& sheep = fresh.createNode("Sheep");
+        sheep.setWorldPosition(Vec3(10, 0, 0));
+        addBoth(sheep, true);
+        for (int i = 0; i < 200; ++i) fresh.frame(0.02f);
+        EXPECT_NEAR(coin.worldPosition().y, 0.25f, 0.02f) << "rests on the ground";
+        EXPECT_EQ(g_contacts, (std::vector<std::string>{"Pen enter Sheep"}));
+    }
+}
+
+// A shape edited in place reaches the world at the next step, with nothing moved.
+TEST_F(PhysicsWorldTest, AColliderShapeChangeReachesTheWorldWithoutAMove) {
+    struct Case {
+        const char* what;
+        std::function<void(SphereCollider&)> before, after;
+    };
+    const Case cases[] = {
+        {"radius grown", [](SphereCollider& c) { c.radius = 0.5f; }, [](SphereCollider& c) { c.radius = 3; }},
+        {"centre moved", [](SphereCollider& c) { c.center = Vec3(-10, 0, 0); },
+         [](SphereCollider& c) { c.center = Vec3(0, 0, 0); }},
+        {"made a trigger", [](SphereCollider& c) { c.isTrigger = false; },
+         [](SphereCollider& c) { c.setTrigger(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_contacts.clear();
+        Scene fresh;
+        SceneNode& pen = fresh.createNode("Pen");
+        auto& zone = pen.addComponent<SphereCollider>();
+        zone.isTrigger = true;
+        zone.radius = 3;
+        c.before(zone);
+        SceneNode& sheep = fresh.createNode("Sheep");
+        sheep.setWorldPosition(Vec3(2, 0, 0));
+        sheep.addComponent<SphereCollider>().radius = 0.25f;
+        sheep.addComponent<PhysicsBody>().setKinematic(true);
+        sheep.addComponent<ContactRecorder>();
+        for (int i = 0; i < 3; ++i) fresh.frame(0.02f);
+        EXPECT_TRUE(g_contacts.empty());
+
+        c.after(zone);
+        for (int i = 0; i < 3; ++i) fresh.frame(0.02f);
+        EXPECT_EQ(g_contacts, (std::vector<std::string>{"Sheep enter Pen"}));
+        std::vector<Collider*> found;
+        fresh.service<PhysicsWorld>().overlapSphere(Vec3(-0.1f, 0, 0), 0.1f, LayerMask{~0u}, found);
+        EXPECT_EQ(found, (std::vector<Collider*>{&zone})) << "queries see the new shape";
+    }
+}
+
+TEST_F(PhysicsWorldTest, ABoxSizeChangeReachesTheWorldWithoutAMove) {
+    SceneNode& pen = scene.createNode("Pen");
+    auto& zone = pen.addComponent<BoxCollider>();
+    zone.isTrigger = true;
+    SceneNode& sheep = scene.createNode("Sheep");
+    sheep.setWorldPosition(Vec3(2, 0, 0));
+    sheep.addComponent<SphereCollider>().radius = 0.25f;
+    sheep.addComponent<PhysicsBody>().setKinematic(true);
+    sheep.addComponent<ContactRecorder>();
+    step(3);
+    EXPECT_TRUE(g_contacts.empty());
+    zone.size = Vec3(5, 1, 5);
+    step(3);
+    EXPECT_EQ(g_contacts, (std::vector<std::string>{"Sheep enter Pen"}));
 }

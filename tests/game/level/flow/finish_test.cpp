@@ -23,7 +23,7 @@ protected:
                                     {kBlue, ColorBytes{0, 0, 255, 255}, &blueMaterial}};
         levels = &scene.createNode("Level").addComponent<LevelManager>();
         for (int i = 0; i < 2; ++i) pens.push_back(&makePen("Pen" + std::to_string(i)));
-        levels->Finishes() = pens;
+        levels->SetFinishes(pens);
     }
 
     // The field's pen, floor and figure on one shared material.
