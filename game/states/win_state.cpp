@@ -101,6 +101,10 @@ void WinState::Enter(GameState*) {
 void WinState::Exit(GameState*) {
     LevelManager* levels = LevelManager::Instance();
     if (manager && manager->CameraManager) manager->CameraManager->SwitchToLoadoutView();
+    // A wolf that caught a sheep after the pens were full (its lose delay finds the game won)
+    // leaves the flag set; only a restart would clear it, so every later level's wolves would
+    // be harmless. The next level starts clear.
+    if (manager) manager->IsOver = false;
     if (levels && levels->Player) {
         if (!levels->Player->IsHuman) levels->Player->HappyAnimation(false);
         levels->Player->StartIdle();

@@ -48,11 +48,13 @@ TEST(PlayState, WinningReportsTheLevelJustWonAndTheNextLevelFollows) {
     EXPECT_TRUE(rig.field.win->node().activeSelf());
     EXPECT_FALSE(rig.field.play->node().activeSelf());
 
+    rig.game().IsOver = true;  // a wolf's catch just after the last delivery
     rig.seconds(kTallySeconds);
     ASSERT_TRUE(rig.field.win->NextLevelButton->click());
     EXPECT_TRUE(rig.inState("Loadout"));
     EXPECT_FALSE(rig.field.win->node().activeSelf());
     EXPECT_EQ(rig.field.loadout->LevelText->text(), "LEVEL 4");
+    EXPECT_FALSE(rig.game().IsOver) << "the next level's wolves can lose it again";
     EXPECT_EQ(rig.analytics().size(), 2u) << "leaving the win panel reports nothing";
 }
 
