@@ -15,5 +15,8 @@ void* const* ServiceRegistry::findSlot(std::type_index type) const {
 
 void ServiceRegistry::clear() {
     _slots.clear();
+    // Freed in the order they were made, on every standard library: vector::clear leaves the
+    // order of destruction open (libstdc++ goes front to back, libc++ back to front).
+    for (auto& entry : _services) entry.second.reset();
     _services.clear();
 }
