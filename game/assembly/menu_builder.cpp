@@ -72,7 +72,8 @@ void MenuBuilder::build(Scene& scene, Field& field, SceneNode& managers, SceneNo
     auto& rewards = scene.createNode("DailyRewardManager", &managers).addComponent<DailyRewardManager>();
 
     // Made after the start control, so they lie over it and take their own presses.
-    Button& shopButton = control(scene, menuPanel, "CharacterButton", -kFromMiddle, ColorRGBA(0.25f, 0.45f, 0.8f, 1));
+    Button& shopButton =
+        control(scene, menuPanel, "CharacterButton", -kFromMiddle, ColorRGBA(0.25f, 0.45f, 0.8f, 1));
     TextLabel& shopText = caption(scene, shopButton.node(), "CharacterText", "");
     auto& shop = shopButton.node().addComponent<CharacterShop>();
     shop.SetParts(&characters, &shepherd, field.player, &shopText, field.scoreManager);
@@ -86,7 +87,8 @@ void MenuBuilder::build(Scene& scene, Field& field, SceneNode& managers, SceneNo
     claim.node().getComponent<RectTransform>()->anchorMin = Vec2(0.5f, 0.5f);
     claim.node().getComponent<RectTransform>()->anchorMax = Vec2(0.5f, 0.5f);
     claim.node().getComponent<RectTransform>()->setAnchoredPosition(Vec2(0, 0));
-    caption(scene, claim.node(), "ClaimText", "CLAIM " + std::to_string(rewards.GetDefaultReward()) + " COINS");
+    caption(scene, claim.node(), "ClaimText",
+            "CLAIM " + std::to_string(rewards.GetDefaultReward()) + " COINS");
     auto& panel = rewardNode.addComponent<DailyRewardPanel>();
     panel.SetParts(&rewards, field.dataManager, &timeLeft, &claim, field.scoreManager);
     claim.onClick = [&panel] { panel.Claim(); };
