@@ -35,13 +35,14 @@ RectTransform& bottomRect(SceneNode& n, float x) {
     return r;
 }
 
-TextLabel& caption(Scene& scene, SceneNode& parent, const std::string& name, const std::string& text) {
+TextLabel& caption(Scene& scene, SceneNode& parent, const std::string& name, const std::string& text,
+                   float fontSize = kFontSize) {
     SceneNode& n = scene.createNode(name, &parent);
     auto& r = n.addComponent<RectTransform>();
-    r.sizeDelta = Vec2(kWidth * 0.94f, kFontSize * 1.5f);
+    r.sizeDelta = Vec2(kWidth * 0.94f, fontSize * 1.5f);
     auto& t = n.addComponent<TextLabel>();
     t.setText(text);
-    t.fontSize = kFontSize;
+    t.fontSize = fontSize;
     return t;
 }
 
@@ -81,7 +82,7 @@ void MenuBuilder::build(Scene& scene, Field& field, SceneNode& managers, SceneNo
 
     SceneNode& rewardNode = scene.createNode("DailyReward", &menuPanel);
     bottomRect(rewardNode, kFromMiddle);
-    TextLabel& timeLeft = caption(scene, rewardNode, "RewardTimeLeft", "");
+    TextLabel& timeLeft = caption(scene, rewardNode, "RewardTimeLeft", "", kFontSize - 4);
     Button& claim = control(scene, rewardNode, "ClaimReward", 0, ColorRGBA(0.92f, 0.7f, 0.15f, 1));
     // The claim control fills the reward's slot.
     claim.node().getComponent<RectTransform>()->anchorMin = Vec2(0.5f, 0.5f);

@@ -17,6 +17,7 @@
 #include "game/states/loadout_state.h"
 #include "platform/core/scene.h"
 #include "platform/core/wall_clock.h"
+#include "platform/storage/preference_store.h"
 #include "platform/storage/preferences.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text_label.h"
@@ -52,9 +53,7 @@ struct MenuRun {
     std::string shopCaption() {
         return field().characterShop->node().getComponentInChildren<TextLabel>()->text();
     }
-    Button& claimButton() {
-        return *field().dailyReward->node().getComponentInChildren<Button>(true);
-    }
+    Button& claimButton() { return *field().dailyReward->node().getComponentInChildren<Button>(true); }
     TextLabel& timeLeft() {
         for (SceneNode* child : field().dailyReward->node().children())
             if (child->name() == "RewardTimeLeft") return *child->getComponent<TextLabel>();
@@ -123,11 +122,15 @@ TEST(MenuCharacters, TooFewCoinsBuyNothingAndSelectNothing) {
         EXPECT_FALSE(run.field().player->IsHuman);
         EXPECT_FALSE(run.field().dataManager->CheckPlayer("SHEPHERD"));
         EXPECT_EQ(run.shopCaption(), "BUY SHEPHERD " + std::to_string(MenuBuilder::kShepherdPrice));
-        EXPECT_FALSE(run.session.scene().service<Preferences>().store().hasKey("CURRENT_CHARACTER"));
+        PreferenceStore& prefs = run.session.scene().service<Preferences>().store();
+        EXPECT_FALSE(prefs.hasKey("CURRENT_CHARACTER"));
+        // A selection that names a character not bought does not give its look away.
+        prefs.setString("CURRENT_CHARACTER", "SHEPHERD");
+        prefs.save();
     }
     MenuRun next(folder, clock);
-    EXPECT_EQ(next.current(), "DOG");
     EXPECT_FALSE(next.field().dataManager->CheckPlayer("SHEPHERD"));
+    EXPECT_FALSE(next.field().player->IsHuman);
 }
 
 TEST(MenuCharacters, TheShepherdPlaysTheLevel) {
@@ -143,7 +146,8 @@ TEST(MenuCharacters, TheShepherdPlaysTheLevel) {
     SceneNode& player = run.field().player->node();
     std::vector<std::string> shown;
     for (SceneNode* look : player.children())
-        if ((look->name() == "Shepherd" || look->name() == "Dog") && look->activeSelf()) shown.push_back(look->name());
+        if ((look->name() == "Shepherd" || look->name() == "Dog") && look->activeSelf())
+            shown.push_back(look->name());
     EXPECT_EQ(shown, std::vector<std::string>{"Shepherd"});
 }
 
@@ -214,6 +218,7 @@ TEST(MenuReward, AClaimSurvivesANewSession) {
     EXPECT_EQ(next.field().dataManager->Coins, 30);
     EXPECT_FALSE(next.claimButton().node().activeSelf());
     EXPECT_EQ(next.timeLeft().text(), "NEXT REWARD 5:00:00");
-    EXPECT_NE(next.session.scene().service<Preferences>().store().getString(DailyRewardManager::PpkDailyReward),
-              "");
+    EXPECT_NE(
+        next.session.scene().service<Preferences>().store().getString(DailyRewardManager::PpkDailyReward),
+        "");
 }

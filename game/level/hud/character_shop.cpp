@@ -51,8 +51,9 @@ bool CharacterShop::Press() {
 
 void CharacterShop::Refresh() {
     if (_player && _characters) {
+        // A selection of a character not bought (a stale or edited preference) plays the dog.
         const Character* current = _characters->CurrentCharacter();
-        _player->UseLook(current && current == _human);
+        _player->UseLook(current && current == _human && current->IsUnlocked());
     }
     if (_caption) _caption->setText(Caption());
 }
