@@ -222,3 +222,19 @@ TEST(MenuReward, AClaimSurvivesANewSession) {
         next.session.scene().service<Preferences>().store().getString(DailyRewardManager::PpkDailyReward),
         "");
 }
+
+TEST(MenuReward, ADamagedStoredTimeLeavesTheRewardDueAndTheClaimRepairsIt) {
+    TempFolder folder;
+    FixedWallClock clock(kMorning, 60);
+    {
+        MenuRun run(folder, clock);
+        PreferenceStore& prefs = run.session.scene().service<Preferences>().store();
+        prefs.setString(DailyRewardManager::PpkDailyReward, "tomorrow");
+        prefs.save();
+    }
+    MenuRun next(folder, clock);
+    ASSERT_TRUE(next.claimButton().node().activeInHierarchy());
+    next.tap(next.claimButton());
+    EXPECT_EQ(next.field().dataManager->Coins, 30);
+    EXPECT_EQ(next.timeLeft().text(), "NEXT REWARD 6:00:00");
+}

@@ -7,7 +7,6 @@
 #include "game/level/hud/score_manager.h"
 #include "platform/core/reference_visitor.h"
 #include "platform/core/scene_node.h"
-#include "platform/storage/preferences.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text_label.h"
 
@@ -24,8 +23,9 @@ void DailyRewardPanel::visitReferences(ReferenceVisitor& v) {
 
 bool DailyRewardPanel::Due() const {
     if (!_rewards) return false;
-    // Without a stored time the manager keeps the reward one interval away for ever.
-    if (!scene().service<Preferences>().store().hasKey(DailyRewardManager::PpkDailyReward)) return true;
+    // Without a stored time (none yet, or a damaged one) the manager keeps the reward one
+    // interval away for ever; the claim stores a sound one.
+    if (!_rewards->HasStoredTime()) return true;
     return _rewards->CanRewardNow();
 }
 

@@ -14,7 +14,7 @@ class DataManager;
 // The menu's periodic reward: the time left to the next one while it is not due, a claim
 // control while it is. Claiming adds the fixed reward to the saved coins, writes the save file
 // and starts the next interval from the scene's wall clock. A player who never claimed has
-// nothing stored: the first reward is due at once.
+// nothing stored: the first reward is due at once, and so it is when the stored time is damaged.
 class DailyRewardPanel : public Component {
 public:
     COMPONENT_CLONE(DailyRewardPanel)
