@@ -74,6 +74,15 @@ bool holds(const std::optional<std::vector<std::string>>& names, const std::stri
     return false;
 }
 
+// The names of the player's looks that show.
+std::vector<std::string> shownLooks(const Player& player) {
+    std::vector<std::string> shown;
+    for (const SceneNode* look : player.node().children())
+        if ((look->name() == "Shepherd" || look->name() == "Dog") && look->activeSelf())
+            shown.push_back(look->name());
+    return shown;
+}
+
 const CalendarTime kMorning{2026, 3, 10, 10, 0, 0};
 }  // namespace
 
@@ -104,6 +113,7 @@ TEST(MenuCharacters, BuyingTheShepherdChargesSavesAndPlaysItInTheNextSession) {
     next.tap(next.shopButton());
     EXPECT_EQ(next.current(), "DOG");
     EXPECT_FALSE(next.field().player->IsHuman);
+    EXPECT_EQ(shownLooks(*next.field().player), std::vector<std::string>{"Dog"});
     EXPECT_EQ(next.shopCaption(), "PLAY AS SHEPHERD");
     next.tap(next.shopButton());
     EXPECT_EQ(next.current(), "SHEPHERD");
@@ -143,12 +153,7 @@ TEST(MenuCharacters, TheShepherdPlaysTheLevel) {
     run.frames(120);
     ASSERT_TRUE(run.session.inState("GameInProgress"));
     EXPECT_TRUE(run.field().player->IsHuman);
-    SceneNode& player = run.field().player->node();
-    std::vector<std::string> shown;
-    for (SceneNode* look : player.children())
-        if ((look->name() == "Shepherd" || look->name() == "Dog") && look->activeSelf())
-            shown.push_back(look->name());
-    EXPECT_EQ(shown, std::vector<std::string>{"Shepherd"});
+    EXPECT_EQ(shownLooks(*run.field().player), std::vector<std::string>{"Shepherd"});
 }
 
 TEST(MenuReward, TheFirstRewardIsDueAndClaimingItSavesTheCoinsAndStartsTheInterval) {
