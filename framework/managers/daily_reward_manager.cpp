@@ -61,6 +61,10 @@ bool DailyRewardManager::CanRewardNow() const {
     return TimeUntilReward().count() <= 0;
 }
 
+bool DailyRewardManager::HasStoredTime() const {
+    return decodeUtcTicks(scene().service<Preferences>().store().getString(PpkDailyReward)).has_value();
+}
+
 int DailyRewardManager::GetRandomReward() {
     // rangeInt leaves out its upper end; the maximum reward is meant to be drawn too.
     const int upper = MaxRewardValue < std::numeric_limits<int>::max() ? MaxRewardValue + 1 : MaxRewardValue;

@@ -36,6 +36,9 @@ public:
     // Zero or negative once the reward is due.
     TimeSpan TimeUntilReward() const;
     bool CanRewardNow() const;
+    // Whether a next reward time that reads back is stored; until one is, the reward stays one
+    // interval away however long the player waits.
+    bool HasStoredTime() const;
 
     int GetRandomReward();
     int GetDefaultReward() const { return DefaultRewardValue; }

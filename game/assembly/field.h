@@ -10,6 +10,8 @@
 #include "platform/storage/data_asset.h"
 
 class CameraManager;
+class CharacterShop;
+class DailyRewardPanel;
 class DeliveryFeedback;
 class LevelHints;
 class LoseReason;
@@ -32,6 +34,7 @@ class WinState;
 namespace VelmoEngine::Scripts::Managers {
 class GameManager;
 class DataManager;
+class CharacterManager;
 class SoundManager;
 }  // namespace VelmoEngine::Scripts::Managers
 
@@ -77,6 +80,9 @@ struct Field {
     LoseReason* loseReason = nullptr;
     PausePanel* pausePanel = nullptr;
     Button* pauseButton = nullptr;
+    VelmoEngine::Scripts::Managers::CharacterManager* characterManager = nullptr;
+    CharacterShop* characterShop = nullptr;
+    DailyRewardPanel* dailyReward = nullptr;
     // The problems found in the level and tuning files, also written to the log.
     std::vector<std::string> errors;
 };

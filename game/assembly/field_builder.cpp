@@ -10,6 +10,7 @@
 #include "framework/spawner/spawner.h"
 #include "game/assembly/gate_builder.h"
 #include "game/assembly/hud_builder.h"
+#include "game/assembly/menu_builder.h"
 #include "game/assembly/sound_library.h"
 #include "game/flock/behaviours/alingment.h"
 #include "game/flock/behaviours/avoidance.h"
@@ -590,6 +591,7 @@ void Builder::ui() {
     loadout.StartButton->onClick = [&loadout] { loadout.StartGame(); };
     soundButton.onClick = [&loadout] { loadout.ToggleAudio(); };
     _field.loadout = &loadout;
+    MenuBuilder::build(_scene, _field, *_scene.findNode("Managers"), menu);
 
     SceneNode& playPanel = panel("PlayPanel");
     GameInProgressState& play = playPanel.addComponent<GameInProgressState>();

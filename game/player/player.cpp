@@ -37,6 +37,10 @@ void Player::visitReferences(ReferenceVisitor& v) {
 }
 
 void Player::onCreate() {
+    ShowChosenLook();
+}
+
+void Player::ShowChosenLook() {
     const size_t look = IsHuman ? kHumanLook : kDogLook;
     if (look >= _players.size() || !_players[look]) return;
     SceneNode& shown = *_players[look];
@@ -45,6 +49,14 @@ void Player::onCreate() {
     // still finds its animator.
     if (_playerAnimationController)
         _playerAnimationController->SetAnimator(shown.getComponentInChildren<Animator>(true));
+}
+
+void Player::UseLook(bool human) {
+    if (human == IsHuman) return;
+    const size_t hidden = IsHuman ? kHumanLook : kDogLook;
+    if (hidden < _players.size() && _players[hidden]) _players[hidden]->setActive(false);
+    IsHuman = human;
+    ShowChosenLook();
 }
 
 void Player::onActivate() {

@@ -31,6 +31,9 @@ public:
     void StartIdle();
     void HappyAnimation(bool status);
     void FinishBehaviours(bool isWin);
+    // Switches to the human look or back to the dog after creation: the other look is hidden
+    // and the animation controller follows the shown one.
+    void UseLook(bool human);
 
     // Wiring by the scene builder. Both looks are inactive as authored; onCreate shows one.
     void SetLooks(const std::vector<SceneNode*>& players) { _players.assign(players.begin(), players.end()); }
@@ -49,6 +52,7 @@ public:
     }
 
 private:
+    void ShowChosenLook();
     Routine StartDelay();
     void Run(bool status);
     bool GameInProgress() const;

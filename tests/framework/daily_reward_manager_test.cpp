@@ -55,6 +55,7 @@ TEST_F(DailyRewardTest, WithNothingStoredTheRewardIsAlwaysOneIntervalAway) {
     EXPECT_FALSE(rewards.CanRewardNow());
     EXPECT_EQ(rewards.TimeUntilReward(), 6h);
     EXPECT_FALSE(store.hasKey("DAILY_REWARD"));
+    EXPECT_FALSE(rewards.HasStoredTime());
 
     rewards.RewardIntervalHours = 0;
     EXPECT_TRUE(rewards.CanRewardNow()) << "an interval of zero is due at once";
@@ -126,8 +127,10 @@ TEST_F(DailyRewardTest, AStoredValueThatIsNoLocalTimeIsReportedOnceAndTakenAsAbs
         EXPECT_NE(log.errors()[0].find("DAILY_REWARD"), std::string::npos);
         EXPECT_NE(log.errors()[0].find(std::string("\"") + value + "\""), std::string::npos);
         EXPECT_EQ(store.getString("DAILY_REWARD"), value) << "the value is not lost";
+        EXPECT_FALSE(rewards.HasStoredTime());
     }
     rewards.ResetNextRewardTime();
+    EXPECT_TRUE(rewards.HasStoredTime());
     LogCapture log;
     EXPECT_FALSE(rewards.CanRewardNow());
     EXPECT_TRUE(log.errors().empty());

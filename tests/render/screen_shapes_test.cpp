@@ -13,11 +13,13 @@
 #include "game/flock/flock.h"
 #include "game/flock/flock_agent.h"
 #include "game/level/flow/finish.h"
+#include "game/level/hud/daily_reward_panel.h"
 #include "game/states/game_in_progress_state.h"
 #include "game/states/game_over_state.h"
 #include "game/states/loadout_state.h"
 #include "game/states/win_state.h"
 #include "platform/core/scene.h"
+#include "platform/core/wall_clock.h"
 #include "platform/render/virtual_camera_rig.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -210,6 +212,19 @@ TEST_F(ScreenShapesTest, MenuShowsWholeOnEveryShape) {
         expectLaidOut(shape, "the menu");
         expectFieldInView(std::string(shape.name) + " menu");
     }
+}
+
+// Once the reward is claimed its slot shows the time left, the widest text of the menu's row.
+TEST_F(ScreenShapesTest, MenuWithTheRewardWaitingShowsWholeOnEveryShape) {
+    FixedWallClock clock(CalendarTime{2026, 3, 10, 10, 0, 0}, 0);
+    scene().services().lend<WallClock>(&clock);
+    ASSERT_TRUE(game->field().dailyReward->Claim());
+    clock.advanceSeconds(1);
+    for (const ScreenShape& shape : kShapes) {
+        use(shape);
+        expectLaidOut(shape, "the menu with the reward waiting");
+    }
+    scene().services().lend<WallClock>(nullptr);
 }
 
 TEST_F(ScreenShapesTest, PlayHudAndFieldShowWholeOnEveryShape) {
