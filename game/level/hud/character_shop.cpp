@@ -57,3 +57,13 @@ void CharacterShop::Refresh() {
     }
     if (_caption) _caption->setText(Caption());
 }
+
+void CharacterShop::SetParts(VelmoEngine::Scripts::Managers::CharacterManager* characters,
+                             VelmoEngine::Scripts::Characters::Character* human, Player* player,
+                             TextLabel* caption, ScoreManager* score) {
+    _characters = characters;
+    _human = human;
+    _player = player;
+    _caption = caption;
+    _score = score;
+}

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 class Player;
 class ScoreManager;
@@ -22,13 +23,7 @@ public:
 
     void SetParts(VelmoEngine::Scripts::Managers::CharacterManager* characters,
                   VelmoEngine::Scripts::Characters::Character* human, Player* player, TextLabel* caption,
-                  ScoreManager* score) {
-        _characters = characters;
-        _human = human;
-        _player = player;
-        _caption = caption;
-        _score = score;
-    }
+                  ScoreManager* score);
 
     void onActivate() override;
     void visitReferences(ReferenceVisitor& v) override;
@@ -45,9 +40,9 @@ private:
     // Puts the selected character on the player and the offer on the control.
     void Refresh();
 
-    VelmoEngine::Scripts::Managers::CharacterManager* _characters = nullptr;
-    VelmoEngine::Scripts::Characters::Character* _human = nullptr;
-    Player* _player = nullptr;
-    TextLabel* _caption = nullptr;
-    ScoreManager* _score = nullptr;
+    Ref<VelmoEngine::Scripts::Managers::CharacterManager> _characters;
+    Ref<VelmoEngine::Scripts::Characters::Character> _human;
+    Ref<Player> _player;
+    Ref<TextLabel> _caption;
+    Ref<ScoreManager> _score;
 };

@@ -56,3 +56,13 @@ void DailyRewardPanel::Refresh() {
     _timeLeft->node().setActive(!due);
     if (!due) _timeLeft->setText(TimeLeftText());
 }
+
+void DailyRewardPanel::SetParts(VelmoEngine::Scripts::Managers::DailyRewardManager* rewards,
+                                VelmoEngine::Scripts::Managers::DataManager* data, TextLabel* timeLeft,
+                                Button* claim, ScoreManager* score) {
+    _rewards = rewards;
+    _data = data;
+    _timeLeft = timeLeft;
+    _claim = claim;
+    _score = score;
+}

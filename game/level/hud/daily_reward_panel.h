@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 class Button;
 class ScoreManager;
@@ -21,13 +22,7 @@ public:
 
     void SetParts(VelmoEngine::Scripts::Managers::DailyRewardManager* rewards,
                   VelmoEngine::Scripts::Managers::DataManager* data, TextLabel* timeLeft, Button* claim,
-                  ScoreManager* score) {
-        _rewards = rewards;
-        _data = data;
-        _timeLeft = timeLeft;
-        _claim = claim;
-        _score = score;
-    }
+                  ScoreManager* score);
 
     void onActivate() override { Refresh(); }
     void tick() override { Refresh(); }
@@ -42,9 +37,9 @@ public:
 private:
     void Refresh();
 
-    VelmoEngine::Scripts::Managers::DailyRewardManager* _rewards = nullptr;
-    VelmoEngine::Scripts::Managers::DataManager* _data = nullptr;
-    TextLabel* _timeLeft = nullptr;
-    Button* _claim = nullptr;
-    ScoreManager* _score = nullptr;
+    Ref<VelmoEngine::Scripts::Managers::DailyRewardManager> _rewards;
+    Ref<VelmoEngine::Scripts::Managers::DataManager> _data;
+    Ref<TextLabel> _timeLeft;
+    Ref<Button> _claim;
+    Ref<ScoreManager> _score;
 };
