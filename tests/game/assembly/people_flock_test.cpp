@@ -25,7 +25,8 @@ const SkinnedMeshRenderer* shownModel(const FlockAgent& agent) {
     for (const SceneNode* child : agent.node().children()) {
         const SceneNode* figure = child->childCount() ? child->child(0) : nullptr;
         const auto* skin = figure ? figure->getComponent<SkinnedMeshRenderer>() : nullptr;
-        if (!skin || (skin->shape != PeopleBuilder::kModelShapes[0] && skin->shape != PeopleBuilder::kModelShapes[1]))
+        if (!skin ||
+            (skin->shape != PeopleBuilder::kModelShapes[0] && skin->shape != PeopleBuilder::kModelShapes[1]))
             continue;
         if (!child->activeSelf()) continue;
         shown = skin;
@@ -49,9 +50,9 @@ SceneNode* countingZone(Finish& pen) {
 class PeopleFlockTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        rig.levels().Levels = {levelRecord(1, {FinishPlacement::TopLeft, FinishPlacement::TopRight},
-                                           {sheepFlock(4, 0, FlockPlacement::CenterLeft),
-                                            peopleFlock(12, 1, FlockPlacement::CenterRight)})};
+        rig.levels().Levels = {levelRecord(
+            1, {FinishPlacement::TopLeft, FinishPlacement::TopRight},
+            {sheepFlock(4, 0, FlockPlacement::CenterLeft), peopleFlock(12, 1, FlockPlacement::CenterRight)})};
         rig.start();
         rig.frames(2);
     }
