@@ -56,6 +56,8 @@ void ModelBuilder::addShape(InstanceBatcher& out, const std::string& shape, cons
     if (shape == "wolf") return animal(out, world, extents, color, pose, true);
     if (shape == "dog") return dog(out, world, extents, color, pose);
     if (shape == "shepherd") return shepherd(out, world, extents, color, pose);
+    if (shape == "person_man") return person(out, world, extents, color, pose, false);
+    if (shape == "person_woman") return person(out, world, extents, color, pose, true);
     if (shape == "coin") return coin(out, world, extents, color, pose);
     if (shape == "pen_floor") return penFloor(out, world, extents, color);
     // pen floors and anything unnamed: the bounds as a box
@@ -261,5 +263,45 @@ void ModelBuilder::addBurst(InstanceBatcher& out, const glm::mat4& world, const 
         ColorRGBA c = i % 2 == 0 ? pale : color;
         c.a *= 1.0f - t * t;
         out.add(kSphere, Look::Glow, part(world, at, Vec3(0.38f * (1.0f - 0.4f * t))), c);
+    }
+}
+
+void ModelBuilder::person(InstanceBatcher& out, const glm::mat4& world, Vec3 e, const ColorRGBA& c,
+                          const Pose& pose, bool woman) {
+    // A figure of height 2 e.y standing on its origin, built in units of that height: the shirt
+    // (and a woman's skirt) in the agent's colour, skin, hair and trousers of fixed colours so the
+    // colour reads as clothes.
+    const float h = e.y * 2;
+    const Motion m = motionOf(pose);
+    const ColorRGBA skin(0.96f, 0.76f, 0.6f, 1);
+    const ColorRGBA hair = woman ? ColorRGBA(0.55f, 0.3f, 0.12f, 1) : ColorRGBA(0.2f, 0.14f, 0.1f, 1);
+    const ColorRGBA trousers(0.2f, 0.22f, 0.32f, 1);
+    shadow(out, world, h * 0.3f);
+    glm::mat4 root = glm::translate(world, Vec3(0, m.lift * h, 0));
+    root = glm::rotate(root, m.tilt, Vec3(0, 0, 1));
+    for (float s : {-1.0f, 1.0f}) {
+        glm::mat4 leg =
+            glm::rotate(glm::translate(root, Vec3(s * 0.07f * h, 0.45f * h, 0)), s * m.swing, Vec3(1, 0, 0));
+        out.add(kCylinder, Look::Lit,
+                part(leg, Vec3(0, -0.22f * h, 0), Vec3(0.055f * h, 0.22f * h, 0.055f * h)),
+                woman ? skin : trousers);
+        glm::mat4 arm =
+            glm::rotate(glm::translate(root, Vec3(s * 0.17f * h, 0.74f * h, 0)), -s * m.swing, Vec3(1, 0, 0));
+        out.add(kCylinder, Look::Lit,
+                part(arm, Vec3(0, -0.14f * h, 0), Vec3(0.04f * h, 0.14f * h, 0.04f * h)), shade(c, 0.85f));
+    }
+    out.add(kCylinder, Look::Lit, part(root, Vec3(0, 0.62f * h, 0), Vec3(0.13f * h, 0.16f * h, 0.1f * h)), c);
+    if (woman)
+        out.add(kCylinder, Look::Lit, part(root, Vec3(0, 0.45f * h, 0), Vec3(0.17f * h, 0.1f * h, 0.15f * h)),
+                shade(c, 0.8f));
+    glm::mat4 head = glm::rotate(glm::translate(root, Vec3(0, 0.88f * h, 0)), m.nod, Vec3(1, 0, 0));
+    out.add(kSphere, Look::Lit, part(head, Vec3(0), Vec3(0.11f * h)), skin);
+    if (woman) {
+        out.add(kSphere, Look::Lit,
+                part(head, Vec3(0, 0.02f * h, -0.03f * h), Vec3(0.125f * h, 0.12f * h, 0.12f * h)), hair);
+        out.add(kSphere, Look::Lit, part(head, Vec3(0, -0.06f * h, -0.1f * h), Vec3(0.07f * h)), hair);
+    } else {
+        out.add(kCylinder, Look::Lit,
+                part(head, Vec3(0, 0.07f * h, -0.01f * h), Vec3(0.115f * h, 0.05f * h, 0.115f * h)), hair);
     }
 }

@@ -43,6 +43,9 @@ private:
                     const Pose& pose);
     static void shepherd(InstanceBatcher& out, const glm::mat4& world, Vec3 e, const ColorRGBA& c,
                          const Pose& pose);
+    // A little person, a man or a woman, of the colour of its clothes.
+    static void person(InstanceBatcher& out, const glm::mat4& world, Vec3 e, const ColorRGBA& c,
+                       const Pose& pose, bool woman);
     static void coin(InstanceBatcher& out, const glm::mat4& world, Vec3 e, const ColorRGBA& c,
                      const Pose& pose);
     static void penFloor(InstanceBatcher& out, const glm::mat4& world, Vec3 e, const ColorRGBA& c);

@@ -11,6 +11,7 @@
 #include "game/assembly/gate_builder.h"
 #include "game/assembly/hud_builder.h"
 #include "game/assembly/menu_builder.h"
+#include "game/assembly/people_builder.h"
 #include "game/assembly/sound_library.h"
 #include "game/flock/behaviours/alingment.h"
 #include "game/flock/behaviours/avoidance.h"
@@ -165,6 +166,7 @@ private:
     std::vector<const Material*> _registry;
     SceneNode* _sheepTemplate = nullptr;
     SceneNode* _wolfTemplate = nullptr;
+    SceneNode* _peopleTemplate = nullptr;
     SceneNode* _canvas = nullptr;
     const Material* _fenceMaterial = nullptr;
     const Material* _groundMaterial = nullptr;
@@ -386,6 +388,9 @@ void Builder::templates() {
     _wolfTemplate = &agentTemplate("Wolf", "Other", "Wolf", c.wolfRadius, 0, c.wolfEscapeSpeed,
                                    _assets.material("Wolf", ColorRGBA(0.43f, 0.35f, 0.235f, 1), "wolf"));
     _wolfTemplate->addComponent<WolfProwl>().ProwlSpeed = c.wolfProwlSpeed;
+    _peopleTemplate = &agentTemplate("People", "Sheep", "Sheep", c.sheepRadius, c.sheepCruiseSpeed,
+                                     c.sheepEscapeSpeed, wool);
+    PeopleBuilder::addModels(_scene, *_peopleTemplate, c.sheepRadius * 3, wool);
 }
 
 void Builder::flocks() {
@@ -399,6 +404,7 @@ void Builder::flocks() {
         flock.SetTemplates(_sheepTemplate->getComponent<FlockAgent>(),
                            _wolfTemplate->getComponent<FlockAgent>());
         flock.SetBehaviors(_sheepBehaviour, _wolfBehaviour);
+        flock.SetPeopleTemplate(_peopleTemplate->getComponent<FlockAgent>());
         n.setActive(false);
         _field.flocks.push_back(&flock);
     }
@@ -765,7 +771,8 @@ Field FieldBuilder::build(Scene& scene, FieldAssets& assets, const FieldOptions&
         for (const auto& m : assets.materials)
             if (m->name == c.name) material = m.get();
         gm.ColorTextureMappings.push_back({rgba, c.bytes, material});
-        gm.PeoplesColorTextureMappings.push_back({rgba, c.bytes, material});
+        gm.PeoplesColorTextureMappings.push_back(
+            {rgba, c.bytes, &PeopleBuilder::clothes(assets, c.name, rgba)});
     }
     gm.CameraManager = field.cameraManager;
     gm.states = {field.loadout, field.play, field.win, field.lose};

@@ -60,10 +60,15 @@ void Flock::SetBehaviors(FlockBehavior* sheepBehavior, FlockBehavior* otherBehav
     _otherBehavior = otherBehavior;
 }
 
+void Flock::SetPeopleTemplate(FlockAgent* peopleTemplate) {
+    _peopleTemplate = peopleTemplate;
+}
+
 void Flock::visitReferences(ReferenceVisitor& v) {
     Component::visitReferences(v);
     v(_agentTemplate);
     v(_otherTemplate);
+    v(_peopleTemplate);
     v(WolfCanvas);
     v(AgentList);
     v(_meshFilter);
@@ -83,11 +88,26 @@ void Flock::SetFlock(const FlockSettings& flockSettings) {
     _meshTreshold = flockSettings.MeshTreshold;
     _noise = hasMesh ? 0 : flockSettings.Noise;
     IsStatic = flockSettings.Static;
+    SetPeople(flockSettings.IsPeople);
     if (const auto position =
             flockPlacementPosition(flockSettings.FlockPlacement, FieldGeometry::of(scene())))
         node().setLocalPosition(*position);
     node().setActive(true);
     ResetFlock();
+}
+
+// A slot plays people in one level and sheep in the next, as it changes type. A flock authored
+// as people stays people, with the agents of its own template.
+void Flock::SetPeople(bool isPeople) {
+    if (_peopleBySettings) IsPeople = false;
+    _peopleBySettings = false;
+    if (!isPeople || IsPeople) return;
+    if (!_peopleTemplate) {
+        Log::error("Flock \"" + node().name() + "\": no people template; its agents are sheep");
+        return;
+    }
+    IsPeople = true;
+    _peopleBySettings = true;
 }
 
 void Flock::ResetFlock() {
@@ -139,7 +159,9 @@ void Flock::FormAgent(int i, int n, std::vector<Vec3>& accepted, std::vector<Col
     if (hasMesh) accepted.push_back(v);
 
     const bool wolves = FlockAgentType == ::FlockAgentType::Other;
-    FlockAgent* agentTemplate = wolves ? _otherTemplate : _agentTemplate;
+    FlockAgent* agentTemplate = wolves              ? _otherTemplate
+                                : _peopleBySettings ? _peopleTemplate
+                                                    : _agentTemplate;
     if (!agentTemplate) {
         // Every index fails the same way; one line says it.
         if (!_reportedNoTemplate)

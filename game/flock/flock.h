@@ -53,6 +53,8 @@ public:
 
     // Wiring of the authored references.
     void SetTemplates(FlockAgent* agentTemplate, FlockAgent* otherTemplate);
+    // The template of a people flock's agents; a level's settings make the slot a people flock.
+    void SetPeopleTemplate(FlockAgent* peopleTemplate);
     // The behaviour SetFlock gives a flock of each type; a slot plays sheep in one level and
     // wolves in the next. Left unwired, Behavior stays as set.
     void SetBehaviors(FlockBehavior* sheepBehavior, FlockBehavior* otherBehavior);
@@ -62,6 +64,7 @@ public:
 
 private:
     void ResetFlock();
+    void SetPeople(bool isPeople);
     // The work on one index of the formation. A step that fails logs why and ends the index.
     void FormAgent(int i, int n, std::vector<Vec3>& accepted, std::vector<ColorRGBA>& distinct);
     bool TeamColorIndex(int i, std::vector<ColorRGBA>& distinct, int& k) const;
@@ -84,6 +87,8 @@ private:
 
     Ref<FlockAgent> _agentTemplate;
     Ref<FlockAgent> _otherTemplate;
+    Ref<FlockAgent> _peopleTemplate;
+    bool _peopleBySettings = false;  // IsPeople was set by the current level's settings
     FlockBehavior* _sheepBehavior = nullptr;
     FlockBehavior* _otherBehavior = nullptr;
     Ref<const ::MeshFilter> _meshFilter;

@@ -114,3 +114,46 @@ TEST(SceneCollectorTest, ABurstThrowsSparksOfItsColourUntilItsTimeIsUpAndPlaysAg
     burst.playFrom = scene.clock().time;
     EXPECT_GT(sparks(), 8u) << "played again";
 }
+
+namespace {
+// `people` little people alternating the two models, in one colour of clothes.
+InstanceBatcher& collectPeople(int people, const std::vector<const char*>& shapes, InstanceBatcher& batcher) {
+    Scene scene;
+    const Material clothes{"People Blue", ColorRGBA(0.3f, 0.5f, 1, 1), "people"};
+    for (int i = 0; i < people; ++i) {
+        SceneNode& n = scene.createNode("Person");
+        n.setLocalPosition(Vec3(static_cast<float>(i % 20), 0, static_cast<float>(i / 20)));
+        auto& r = n.addComponent<SkinnedMeshRenderer>();
+        r.shape = shapes[static_cast<size_t>(i) % shapes.size()];
+        r.localBoundsExtents = Vec3(0.4f, 0.75f, 0.4f);
+        r.setSharedMaterial(&clothes);
+        if (i % 2 == 0) n.addComponent<Animator>().setBool("Run", true);
+    }
+    scene.start();
+    SceneCollector collector;
+    collector.collect(scene, batcher);
+    return batcher;
+}
+
+size_t instancesOfColor(InstanceBatcher& batcher, const ColorRGBA& color) {
+    size_t n = 0;
+    for (const InstanceBatcher::Batch* b : batcher.ordered())
+        for (const Instance& i : b->instances) n += approxEqual(i.color, color);
+    return n;
+}
+}  // namespace
+
+TEST(SceneCollectorTest, LittlePeopleAreFiguresInTheirClothesInstancedLikeSheep) {
+    const std::vector<const char*> both = {"person_man", "person_woman"};
+    InstanceBatcher few, many, men, women;
+    collectPeople(2, both, few);
+    collectPeople(400, both, many);
+    EXPECT_EQ(few.drawCallCount(), many.drawCallCount());
+    EXPECT_LE(many.drawCallCount(), 8u);
+    // A figure is more than the box an unknown shape gets, and shows its clothes' colour.
+    collectPeople(1, {"person_man"}, men);
+    collectPeople(1, {"person_woman"}, women);
+    EXPECT_GT(men.instanceCount(), 5u);
+    EXPECT_GT(women.instanceCount(), men.instanceCount()) << "the two models differ";
+    EXPECT_GE(instancesOfColor(men, ColorRGBA(0.3f, 0.5f, 1, 1)), 1u);
+}

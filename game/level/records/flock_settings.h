@@ -22,4 +22,6 @@ struct FlockSettings {
     float Noise = 0;
     int ColorIndex = 0;
     bool Static = false;
+    // The agents are little people: one of two human models each, dressed from the people colours.
+    bool IsPeople = false;
 };

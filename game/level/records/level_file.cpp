@@ -391,6 +391,9 @@ void readMeshFile(const Json& value, FlockSettings& flock, const std::string& fi
     flock.MeshFile = name;
 }
 
+template <class Record>
+void skipField(const Json&, Record&, const std::string&, RecordProblems&) {}
+
 constexpr Range kMeshScale{0, ContentLimits::kMaxMeshScale};
 constexpr Range kMeshTreshold{0, ContentLimits::kMaxMeshTreshold};
 constexpr Range kAgentCount{0, ContentLimits::kMaxAgentsPerFlock};
@@ -407,6 +410,8 @@ const FieldReader<FlockSettings> kFlockFields[] = {
     {"Noise", false, readInto<&FlockSettings::Noise, &kNoise>, &kNoise},
     {"ColorIndex", false, readInto<&FlockSettings::ColorIndex, &kColorIndex>, &kColorIndex},
     {"Static", false, readInto<&FlockSettings::Static>},
+    // Read on its own below.
+    {"IsPeople", false, skipField<FlockSettings>},
 };
 
 void readFinishes(const Json& value, LevelData& level, const std::string& field, RecordProblems& problems) {
@@ -523,13 +528,27 @@ std::vector<LevelFile::FieldInfo> infoOf(const FieldReader<Record> (&fields)[N])
 // The index of the record that first took each level number.
 using TakenLevels = std::map<int, std::size_t>;
 
+// Reported apart from the record's own problems: a flock with a bad flag plays as sheep.
+void readPeopleFlags(const Json& record, LevelData& level, RecordProblems& problems) {
+    const auto it = record.find("Flocks");
+    if (it == record.end()) return;
+    for (std::size_t i = 0; i < level.Flocks.size() && i < it->size(); ++i) {
+        const Json& flock = (*it)[i];
+        const auto flag = flock.find("IsPeople");
+        if (flag == flock.end()) continue;
+        const std::size_t before = problems.lines().size();
+        readInto<&FlockSettings::IsPeople>(*flag, level.Flocks[i], indexed("Flocks", i) + ".IsPeople",
+                                           problems);
+        if (problems.lines().size() != before) problems.lines().back() += "; the flock plays as sheep";
+    }
+}
+
 void readPieces(const Json& record, std::size_t index, std::string_view file, const Duplicates& duplicates,
                 LevelData& level, std::vector<std::string>& errors) {
-    const auto it = record.find("Gates");
-    if (it == record.end()) return;
     RecordProblems problems(file, index, duplicates);
     problems.setLevel(level.Level);
-    readGates(*it, level, "Gates", problems);
+    readPeopleFlags(record, level, problems);
+    if (const auto it = record.find("Gates"); it != record.end()) readGates(*it, level, "Gates", problems);
     for (std::string& line : problems.lines()) {
         Log::error(line);
         errors.push_back(std::move(line));

@@ -341,3 +341,43 @@ TEST(LevelFile, LoadsFromDiskAndReportsUnreadableFiles) {
     EXPECT_TRUE(directory.fileRejected);
     EXPECT_EQ(directory.errors, std::vector<std::string>{dir + ": is a directory, not a levels file"});
 }
+
+TEST(LevelFile, APeopleFlagIsReadAndABadOneLeavesTheRecordPlayingSheep) {
+    const struct {
+        std::string_view flag;  // empty: the key is left out
+        bool isPeople;
+        std::string_view error;  // empty: none
+    } cases[] = {
+        {"", false, ""},
+        {R"(, "IsPeople": true)", true, ""},
+        {R"(, "IsPeople": false)", false, ""},
+        {R"(, "IsPeople": "yes")", false, R"(expected true or false, got "yes")"},
+        {R"(, "IsPeople": 1)", false, "expected true or false, got 1"},
+        {R"(, "IsPeople": null)", false, "expected true or false, got null"},
+        {R"(, "IsPeople": [true])", false, "expected true or false, got an array"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flag);
+        LogCapture log;
+        const auto result =
+            LevelFile::parse(levelsOf(R"({"Level": 4, "Flocks": [{"FlockPlacement": 0, "MaxAgentCount": 6},
+                                                {"FlockPlacement": 2, "MaxAgentCount": 5, "ColorIndex": 1)" +
+                                      std::string(c.flag) + "}]}"),
+                             kFile);
+        ASSERT_EQ(result.levels.size(), 1u) << "the record plays";
+        const auto& flocks = result.levels[0].Flocks;
+        ASSERT_EQ(flocks.size(), 2u);
+        EXPECT_FALSE(flocks[0].IsPeople);
+        EXPECT_EQ(flocks[1].IsPeople, c.isPeople);
+        EXPECT_EQ(flocks[1].MaxAgentCount, 5);
+        EXPECT_EQ(flocks[1].ColorIndex, 1);
+        if (c.error.empty()) {
+            EXPECT_TRUE(result.errors.empty());
+            continue;
+        }
+        ASSERT_EQ(result.errors.size(), 1u);
+        EXPECT_EQ(result.errors[0], "levels.json: record 0 (Level 4): field \"Flocks[1].IsPeople\": " +
+                                        std::string(c.error) + "; the flock plays as sheep");
+        EXPECT_EQ(log.errors(), result.errors);
+    }
+}
