@@ -108,6 +108,7 @@ private:
     void placePens(const LevelData& level);
     void formFlocks(const LevelData& level);
     void putSquidBack();
+    void applySquidFlag(const LevelData& level);
     Routine SquidMoney();
 
     int _currentLevel = 0;
@@ -128,4 +129,5 @@ private:
         bool active = false;
     };
     std::vector<Pose> _squidStart;
+    bool _squidFromRecord = false;
 };

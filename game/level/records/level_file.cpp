@@ -487,6 +487,15 @@ void readGates(const Json& value, LevelData& level, const std::string& field, Re
 
 void skipGates(const Json&, LevelData&, const std::string&, RecordProblems&) {}
 
+// An optional extra of a record: a bad value is reported and the record plays without it.
+void readSquidGame(const Json& value, LevelData& level, const std::string& field, RecordProblems& problems) {
+    if (value.is_boolean()) {
+        level.SquidGame = value.get<bool>();
+        return;
+    }
+    problems.add(field, "expected true or false, got " + describe(value) + "; the level plays without it");
+}
+
 const FieldReader<LevelData> kLevelFields[] = {
     {"Level", true, readInto<&LevelData::Level, &kLevelNumber>, &kLevelNumber},
     {"Timer", false, readInto<&LevelData::Timer, &kTimer>, &kTimer},
@@ -503,6 +512,7 @@ const FieldReader<LevelData> kLevelFields[] = {
     {"Flocks", false, readFlocks},
     // Read on their own below.
     {"Gates", false, skipGates},
+    {"SquidGame", false, skipGates},
 };
 
 constexpr std::string_view kLevelsKey = "levels";
@@ -525,11 +535,11 @@ using TakenLevels = std::map<int, std::size_t>;
 
 void readPieces(const Json& record, std::size_t index, std::string_view file, const Duplicates& duplicates,
                 LevelData& level, std::vector<std::string>& errors) {
-    const auto it = record.find("Gates");
-    if (it == record.end()) return;
     RecordProblems problems(file, index, duplicates);
     problems.setLevel(level.Level);
-    readGates(*it, level, "Gates", problems);
+    if (const auto it = record.find("Gates"); it != record.end()) readGates(*it, level, "Gates", problems);
+    if (const auto it = record.find("SquidGame"); it != record.end())
+        readSquidGame(*it, level, "SquidGame", problems);
     for (std::string& line : problems.lines()) {
         Log::error(line);
         errors.push_back(std::move(line));
