@@ -24,9 +24,10 @@ SceneNode& node(Scene& scene, const char* name, SceneNode* parent, Vec3 at) {
     return n;
 }
 
-void draw(SceneNode& n, const Material& material, Vec3 center, Vec3 extents) {
+// "pit": the renderer draws it as a box and opens the meadow above it.
+void draw(SceneNode& n, const Material& material, Vec3 center, Vec3 extents, const char* shape = "box") {
     auto& r = n.addComponent<MeshRenderer>();
-    r.shape = "box";
+    r.shape = shape;
     r.localBoundsCenter = center;
     r.localBoundsExtents = extents;
     r.setSharedMaterial(&material);
@@ -53,12 +54,12 @@ void SquidAreaBuilder::build(Scene& scene, FieldAssets& assets, Field& field) {
     // The pit: a floor and four walls, open at the top.
     SceneNode& walls = node(scene, "SquidPit", &root, Vec3(0, 0, 0));
     const float wallY = -kPitDepth * 0.5f;
-    draw(walls, pit, Vec3(0, -kPitDepth, 0), Vec3(w, kWall, halfZ));
+    draw(walls, pit, Vec3(0, -kPitDepth, 0), Vec3(w, kWall, halfZ), "pit");
     for (const float side : {-1.0f, 1.0f}) {
         SceneNode& x = node(scene, "SquidPitSide", &walls, Vec3(side * w, wallY, 0));
-        draw(x, pit, Vec3(0, 0, 0), Vec3(kWall, kPitDepth * 0.5f, halfZ));
+        draw(x, pit, Vec3(0, 0, 0), Vec3(kWall, kPitDepth * 0.5f, halfZ), "pit");
         SceneNode& z = node(scene, "SquidPitEnd", &walls, Vec3(0, wallY, side * halfZ));
-        draw(z, pit, Vec3(0, 0, 0), Vec3(w, kPitDepth * 0.5f, kWall));
+        draw(z, pit, Vec3(0, 0, 0), Vec3(w, kPitDepth * 0.5f, kWall), "pit");
     }
 
     // The outer rows hang on their outer edges, so a roll about z swings the inner edge down.

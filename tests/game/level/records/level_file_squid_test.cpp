@@ -33,8 +33,13 @@ TEST(LevelFileSquid, AMalformedFlagIsOneErrorAndTheRecordPlaysWithoutIt) {
         std::string_view flag;
         std::string_view shown;
     } cases[] = {
-        {"1", "1"},       {"0", "0"},           {R"("true")", R"("true")"}, {"null", "null"},
-        {"[true]", "an array"}, {R"({"on": true})", "an object"}, {R"("")", "an empty string"},
+        {"1", "1"},
+        {"0", "0"},
+        {R"("true")", R"("true")"},
+        {"null", "null"},
+        {"[true]", "an array"},
+        {R"({"on": true})", "an object"},
+        {R"("")", "an empty string"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flag);
@@ -56,6 +61,7 @@ TEST(LevelFileSquid, AMalformedFlagIsOneErrorAndTheRecordPlaysWithoutIt) {
 TEST(LevelFileSquid, AMisspelledFlagIsAnUnknownFieldThatNamesIt) {
     const auto r = LevelFile::parse(R"({"levels": [{"Level": 2, "squidGame": true}]})", kFile);
     ASSERT_EQ(r.errors.size(), 1u);
-    EXPECT_EQ(r.errors[0],
-              R"(levels.json: record 0 (Level 2): field "squidGame": unknown field; did you mean "SquidGame"?)");
+    EXPECT_EQ(
+        r.errors[0],
+        R"(levels.json: record 0 (Level 2): field "squidGame": unknown field; did you mean "SquidGame"?)");
 }
