@@ -485,7 +485,7 @@ void readGates(const Json& value, LevelData& level, const std::string& field, Re
     }
 }
 
-void skipGates(const Json&, LevelData&, const std::string&, RecordProblems&) {}
+void readApart(const Json&, LevelData&, const std::string&, RecordProblems&) {}
 
 // An optional extra of a record: a bad value is reported and the record plays without it.
 void readSquidGame(const Json& value, LevelData& level, const std::string& field, RecordProblems& problems) {
@@ -511,8 +511,8 @@ const FieldReader<LevelData> kLevelFields[] = {
     {"Finishes", false, readFinishes},
     {"Flocks", false, readFlocks},
     // Read on their own below.
-    {"Gates", false, skipGates},
-    {"SquidGame", false, skipGates},
+    {"Gates", false, readApart},
+    {"SquidGame", false, readApart},
 };
 
 constexpr std::string_view kLevelsKey = "levels";
