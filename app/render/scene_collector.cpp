@@ -48,10 +48,7 @@ void SceneCollector::collect(Scene& scene, InstanceBatcher& out) {
     scene.findObjectsOfType(_renderers);
     for (const Renderer* r : _renderers)
         if (r->isLive()) addRenderer(*r, static_cast<float>(time), out);
-    // The meadow beyond the fences, so the field never floats in the sky.
-    const glm::mat4 meadow =
-        glm::scale(glm::translate(glm::mat4(1.0f), Vec3(0, -0.06f, 0)), Vec3(300, 0.05f, 300));
-    out.add(static_cast<size_t>(Primitive::Cube), Look::Lit, meadow, meadowColor());
+    addMeadow(out);
 
     _effects.clear();
     scene.findObjectsOfType(_effects);
@@ -61,6 +58,35 @@ void SceneCollector::collect(Scene& scene, InstanceBatcher& out) {
     for (const auto& [effect, start] : _effectStart)
         if (std::find(_effects.begin(), _effects.end(), effect) == _effects.end()) _stale.push_back(effect);
     for (const ParticleEffect* e : _stale) _effectStart.erase(e);
+}
+
+// The meadow beyond the fences, so the field never floats in the sky. It leaves open the ground
+// plan of the renderers of shape "pit" (upright boxes), which lie below it.
+void SceneCollector::addMeadow(InstanceBatcher& out) const {
+    constexpr float kReach = 300, kTop = -0.01f, kHalfThickness = 0.05f;
+    bool holed = false;
+    Vec2 lo(kReach, kReach), hi(-kReach, -kReach);
+    for (const Renderer* r : _renderers) {
+        if (!r->isLive() || r->shape != "pit") continue;
+        const Vec3 c = r->node().localToWorldMatrix() * glm::vec4(r->localBoundsCenter, 1);
+        const Vec3& e = r->localBoundsExtents;
+        lo = glm::min(lo, Vec2(c.x - e.x, c.z - e.z));
+        hi = glm::max(hi, Vec2(c.x + e.x, c.z + e.z));
+        holed = true;
+    }
+    auto strip = [&](Vec2 from, Vec2 to) {
+        if (to.x <= from.x || to.y <= from.y) return;
+        const Vec2 mid = (from + to) * 0.5f, half = (to - from) * 0.5f;
+        const glm::mat4 m =
+            glm::scale(glm::translate(glm::mat4(1.0f), Vec3(mid.x, kTop - kHalfThickness, mid.y)),
+                       Vec3(half.x, kHalfThickness, half.y));
+        out.add(static_cast<size_t>(Primitive::Cube), Look::Lit, m, meadowColor());
+    };
+    if (!holed) return strip(Vec2(-kReach, -kReach), Vec2(kReach, kReach));
+    strip(Vec2(-kReach, -kReach), Vec2(kReach, lo.y));
+    strip(Vec2(-kReach, hi.y), Vec2(kReach, kReach));
+    strip(Vec2(-kReach, lo.y), Vec2(lo.x, hi.y));
+    strip(Vec2(hi.x, lo.y), Vec2(kReach, hi.y));
 }
 
 void SceneCollector::addRenderer(const Renderer& renderer, float time, InstanceBatcher& out) {

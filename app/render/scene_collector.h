@@ -24,6 +24,7 @@ public:
     static ColorRGBA meadowColor();
 
 private:
+    void addMeadow(InstanceBatcher& out) const;
     void addRenderer(const Renderer& renderer, float time, InstanceBatcher& out);
     void addEffect(const ParticleEffect& effect, double time, InstanceBatcher& out);
     size_t customMeshIndex(const Mesh* mesh);

@@ -13,6 +13,7 @@
 #include "game/assembly/menu_builder.h"
 #include "game/assembly/people_builder.h"
 #include "game/assembly/sound_library.h"
+#include "game/assembly/squid_area_builder.h"
 #include "game/flock/behaviours/alingment.h"
 #include "game/flock/behaviours/avoidance.h"
 #include "game/flock/behaviours/cohesion.h"
@@ -202,6 +203,7 @@ void Builder::build(const FieldOptions& options) {
     ui();
     cameras();
     GateBuilder::build(_scene, _assets, _field);
+    SquidAreaBuilder::build(_scene, _assets, _field);
     levels(options);
 }
 
@@ -248,7 +250,10 @@ void Builder::ground() {
     SceneNode& g = node("Ground", nullptr, Vec3(0, 0, (c.fieldTop + c.fieldBottom) * 0.5f));
     g.setLayer(Layers::of(_scene).index("WalkableGround"));
     box(g, Vec3(c.fieldHalfWidth * 2, 1, depth), Vec3(0, -0.5f, 0));
-    draw(g, "ground", _groundMaterial, Vec3(c.fieldHalfWidth, 0.01f, depth * 0.5f));
+    // The grass stops where the squid finish area's pit begins; the ground still walks through.
+    const float grassDepth = SquidAreaBuilder::nearEdgeZ(_field) - c.fieldBottom;
+    draw(g, "ground", _groundMaterial, Vec3(c.fieldHalfWidth, 0.01f, grassDepth * 0.5f)).localBoundsCenter =
+        Vec3(0, 0, (grassDepth - depth) * 0.5f);
 }
 
 void Builder::fences() {

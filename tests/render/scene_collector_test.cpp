@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "app/render/instance_batcher.h"
@@ -156,4 +157,48 @@ TEST(SceneCollectorTest, LittlePeopleAreFiguresInTheirClothesInstancedLikeSheep)
     EXPECT_GT(men.instanceCount(), 5u);
     EXPECT_GT(women.instanceCount(), men.instanceCount()) << "the two models differ";
     EXPECT_GE(instancesOfColor(men, ColorRGBA(0.3f, 0.5f, 1, 1)), 1u);
+}
+
+namespace {
+// How many pieces of the meadow lie over the point (x, z) of the ground plan.
+int meadowOver(InstanceBatcher& batcher, float x, float z) {
+    int over = 0;
+    for (const InstanceBatcher::Batch* b : batcher.ordered())
+        for (const Instance& i : b->instances) {
+            const ColorRGBA meadow = SceneCollector::meadowColor();
+            if (i.color.r != meadow.r || i.color.g != meadow.g || i.color.b != meadow.b) continue;
+            const glm::vec3 at(i.model[3]), half(i.model[0][0], i.model[1][1], i.model[2][2]);
+            if (std::abs(x - at.x) < half.x && std::abs(z - at.z) < half.z) ++over;
+        }
+    return over;
+}
+}  // namespace
+
+TEST(SceneCollectorTest, TheMeadowOpensOverAPitAndCoversTheRestOnce) {
+    Scene scene;
+    const Material m{"Pit", ColorRGBA(0.2f, 0.15f, 0.1f, 1), "lit"};
+    SceneNode& pitNode = scene.createNode("Pit");
+    pitNode.setLocalPosition(Vec3(5, 0, 20));
+    auto& pit = pitNode.addComponent<MeshRenderer>();
+    pit.shape = "pit";
+    pit.localBoundsCenter = Vec3(0, -4, 1);
+    pit.localBoundsExtents = Vec3(3, 4, 2);
+    pit.setSharedMaterial(&m);
+    scene.start();
+    SceneCollector collector;
+    InstanceBatcher batcher;
+    const struct {
+        float x, z;
+        int open, hidden;  // pieces over the point with the pit shown and hidden
+    } points[] = {
+        {5, 21, 0, 1},    {2.2f, 19.2f, 0, 1}, {7.8f, 22.8f, 0, 1}, {5, 23.5f, 1, 1},  {5, 18.5f, 1, 1},
+        {1.5f, 21, 1, 1}, {8.5f, 21, 1, 1},    {0, 0, 1, 1},        {-250, 250, 1, 1},
+    };
+    for (const bool shown : {true, false}) {
+        pitNode.setActive(shown);
+        collector.collect(scene, batcher);
+        for (const auto& p : points)
+            EXPECT_EQ(meadowOver(batcher, p.x, p.z), shown ? p.open : p.hidden)
+                << "at " << p.x << ", " << p.z << (shown ? " with the pit" : " without it");
+    }
 }

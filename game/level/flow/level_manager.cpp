@@ -258,6 +258,7 @@ void LevelManager::Reset() {
     putSquidBack();
     SelectLevel();
     LevelData& level = *CurrentLevelData;
+    applySquidFlag(level);
     showAll(BottomLineObjects, !level.HideBottomLine);
     showAll(LeftLineObjects, !level.HideLeftLine);
     showAll(RightLineObjects, !level.HideRightLine);
@@ -281,6 +282,14 @@ void LevelManager::Reset() {
     if (ScoreManager* score = ScoreManager::Instance()) score->ResetCoins();
     if (NavigationSurface) NavigationSurface->rebuild();
     if (LevelBuilt) LevelBuilt(level);
+}
+
+// A record may ask for the squid finish; set on the manager itself, the mode holds for every level.
+// What a record turned on, the next record without the flag turns off again.
+void LevelManager::applySquidFlag(const LevelData& level) {
+    if (_squidFromRecord) SquidGame = false;
+    _squidFromRecord = level.SquidGame && !SquidGame;
+    if (level.SquidGame) SquidGame = true;
 }
 
 void LevelManager::placePens(const LevelData& level) {

@@ -113,6 +113,7 @@ private:
     void placePens(const LevelData& level);
     void formFlocks(const LevelData& level);
     void putSquidBack();
+    void applySquidFlag(const LevelData& level);
     Routine SquidMoney();
 
     int _currentLevel = 0;
@@ -133,4 +134,5 @@ private:
         bool active = false;
     };
     std::vector<Pose> _squidStart;
+    bool _squidFromRecord = false;
 };

@@ -28,4 +28,7 @@ struct LevelData {
     // Optional gates on the course. A gate with a problem is left out with an error; its record
     // still plays.
     std::vector<GateSettings> Gates;
+    // Plays the staged squid finish instead of going straight to the win. A bad value is
+    // reported and the record plays without it.
+    bool SquidGame = false;
 };

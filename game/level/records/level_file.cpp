@@ -490,7 +490,16 @@ void readGates(const Json& value, LevelData& level, const std::string& field, Re
     }
 }
 
-void skipGates(const Json&, LevelData&, const std::string&, RecordProblems&) {}
+void readApart(const Json&, LevelData&, const std::string&, RecordProblems&) {}
+
+// An optional extra of a record: a bad value is reported and the record plays without it.
+void readSquidGame(const Json& value, LevelData& level, const std::string& field, RecordProblems& problems) {
+    if (value.is_boolean()) {
+        level.SquidGame = value.get<bool>();
+        return;
+    }
+    problems.add(field, "expected true or false, got " + describe(value) + "; the level plays without it");
+}
 
 const FieldReader<LevelData> kLevelFields[] = {
     {"Level", true, readInto<&LevelData::Level, &kLevelNumber>, &kLevelNumber},
@@ -507,7 +516,8 @@ const FieldReader<LevelData> kLevelFields[] = {
     {"Finishes", false, readFinishes},
     {"Flocks", false, readFlocks},
     // Read on their own below.
-    {"Gates", false, skipGates},
+    {"Gates", false, readApart},
+    {"SquidGame", false, readApart},
 };
 
 constexpr std::string_view kLevelsKey = "levels";
@@ -549,6 +559,8 @@ void readPieces(const Json& record, std::size_t index, std::string_view file, co
     problems.setLevel(level.Level);
     readPeopleFlags(record, level, problems);
     if (const auto it = record.find("Gates"); it != record.end()) readGates(*it, level, "Gates", problems);
+    if (const auto it = record.find("SquidGame"); it != record.end())
+        readSquidGame(*it, level, "SquidGame", problems);
     for (std::string& line : problems.lines()) {
         Log::error(line);
         errors.push_back(std::move(line));
