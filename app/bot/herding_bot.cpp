@@ -93,7 +93,7 @@ HerdingBot::HerdingBot(Scene& scene, PointerTarget* pointer) : HerdingBot(scene,
 
 HerdingBot::HerdingBot(Scene& scene, const Settings& settings, PointerTarget* pointer)
     : _scene(scene),
-      _pointer(pointer ? *pointer : scene.service<Input>()),
+      _finger(scene, pointer ? *pointer : scene.service<Input>()),
       _settings(settings),
       _depthShare(settings.pushDepth) {}
 
@@ -712,31 +712,15 @@ bool HerdingBot::walkable(const Vec2& point) const {
 }
 
 void HerdingBot::press(const Vec2& direction) {
-    Input& input = _scene.service<Input>();
-    // Something else let go of the pointer (the app was paused): press again.
-    if (_held && !_pressedLastStep && !input.pointerHeld()) _held = false;
-    _pressedLastStep = false;
-    if (!_held) {
-        _pressAt = screenSize() * _settings.pressPoint;
-        _pointerAt = _pressAt;
-        _pointer.pointerDown(_pressAt);
-        _held = true;
-        // The joystick appears under the press; the drag can only follow in the next frame.
-        _pressedLastStep = true;
-        return;
-    }
+    if (!_finger.hold(screenSize() * _settings.pressPoint)) return;
     const Vec2 screen = screenSize();
     const float reach = _settings.dragRadius > 0 ? _settings.dragRadius : 0.1f * std::min(screen.x, screen.y);
     // Ground x is screen right, ground z is screen up.
-    _pointerAt = _pressAt + direction * reach;
-    _pointer.pointerMove(_pointerAt);
+    _finger.dragBy(direction * reach);
 }
 
 void HerdingBot::release() {
-    _pressedLastStep = false;
-    if (!_held) return;
-    _pointer.pointerUp(_pointerAt);
-    _held = false;
+    _finger.lift();
 }
 
 Vec2 HerdingBot::screenSize() const {

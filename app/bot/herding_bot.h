@@ -2,6 +2,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/bot/finger.h"
 #include "platform/math/math_types.h"
 
 class Finish;
@@ -113,7 +114,7 @@ public:
     const Vec2& goal() const { return _goal; }
     // The pen whose colour is being herded; none while idle.
     const Finish* targetPen() const { return _targetPen; }
-    bool pointerHeld() const { return _held; }
+    bool pointerHeld() const { return _finger.held(); }
 
 private:
     // The pen being herded, from its outer zone: the mouth opens along `out`.
@@ -192,7 +193,7 @@ private:
     Vec2 screenSize() const;
 
     Scene& _scene;
-    PointerTarget& _pointer;
+    Finger _finger;
     Settings _settings;
     Mode _mode = Mode::Idle;
     Vec2 _goal{0, 0};
@@ -256,9 +257,4 @@ private:
     float _dogRadius = 0;
     float _sheepRadius = 0;
     float _wolfRadius = 0;
-
-    bool _held = false;
-    bool _pressedLastStep = false;
-    Vec2 _pressAt{0, 0};
-    Vec2 _pointerAt{0, 0};
 };

@@ -57,7 +57,7 @@ NovicePlayer::NovicePlayer(Scene& scene, uint64_t seed, PointerTarget* pointer)
 
 NovicePlayer::NovicePlayer(Scene& scene, uint64_t seed, const Settings& settings, PointerTarget* pointer)
     : _scene(scene),
-      _pointer(pointer ? *pointer : scene.service<Input>()),
+      _finger(scene, pointer ? *pointer : scene.service<Input>()),
       _settings(settings),
       _hand(seed, settings.hand) {}
 
@@ -230,29 +230,13 @@ bool NovicePlayer::fingerResting(double now) const {
 }
 
 void NovicePlayer::press() {
-    Input& input = _scene.service<Input>();
-    // Something else let go of the pointer (the app was paused): press again.
-    if (_held && !_pressedLastStep && !input.pointerHeld()) _held = false;
-    _pressedLastStep = false;
-    if (!_held) {
-        _pressAt = screenSize() * _settings.pressPoint;
-        _pointerAt = _pressAt;
-        _pointer.pointerDown(_pressAt);
-        _held = true;
-        // The joystick appears under the press; the drag can only follow in the next frame.
-        _pressedLastStep = true;
-        return;
-    }
+    if (!_finger.hold(screenSize() * _settings.pressPoint)) return;
     // Ground x is screen right, ground z is screen up.
-    _pointerAt = _pressAt + _drag.direction * (_drag.reachShare * reachPixels());
-    _pointer.pointerMove(_pointerAt);
+    _finger.dragBy(_drag.direction * (_drag.reachShare * reachPixels()));
 }
 
 void NovicePlayer::release() {
-    _pressedLastStep = false;
-    if (!_held) return;
-    _pointer.pointerUp(_pointerAt);
-    _held = false;
+    _finger.lift();
 }
 
 float NovicePlayer::reachPixels() const {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/bot/finger.h"
 #include "app/bot/novice_hand.h"
 #include "platform/math/color.h"
 #include "platform/math/math_types.h"
@@ -84,7 +85,7 @@ public:
     // The way the plan means the dog to run, before the hand's error; (0, 0) with no plan.
     const Vec2& meant() const { return _meant; }
     const NoviceHand::Drag& drag() const { return _drag; }
-    bool pointerHeld() const { return _held; }
+    bool pointerHeld() const { return _finger.held(); }
 
 private:
     struct Group {
@@ -108,7 +109,7 @@ private:
     Vec2 screenSize() const;
 
     Scene& _scene;
-    PointerTarget& _pointer;
+    Finger _finger;
     Settings _settings;
     NoviceHand _hand;
     std::deque<Sighting> _sightings;
@@ -120,9 +121,4 @@ private:
     NoviceHand::Drag _drag;
     double _nextPlan = -1;
     double _playingSince = -1;
-
-    bool _held = false;
-    bool _pressedLastStep = false;
-    Vec2 _pressAt{0, 0};
-    Vec2 _pointerAt{0, 0};
 };
