@@ -19,6 +19,7 @@
 #include "game/flock/behaviours/cohesion.h"
 #include "game/flock/behaviours/composite_behavior.h"
 #include "game/flock/behaviours/escape_behavior.h"
+#include "game/flock/behaviours/flockmate_cohesion.h"
 #include "game/flock/behaviours/seek_sheep.h"
 #include "game/flock/behaviours/stay_in.h"
 #include "game/flock/flock.h"
@@ -363,6 +364,7 @@ SceneNode& Builder::agentTemplate(const std::string& name, const std::string& la
 void Builder::templates() {
     const GameConfig& c = config();
     auto& cohesion = _assets.behaviour<Cohesion>();
+    auto& flockCohesion = _assets.behaviour<FlockmateCohesion>();
     auto& alignment = _assets.behaviour<Alingment>();
     auto& avoidance = _assets.behaviour<Avoidance>();
     avoidance.SquareAvoidanceRadius = c.avoidanceRadius;
@@ -373,8 +375,9 @@ void Builder::templates() {
     stayIn.Smoothness = c.stayInSmoothness;
     stayIn.Center = Vec3(0, 0, (c.fieldTop + c.fieldBottom) * 0.5f);
     auto& sheep = _assets.behaviour<CompositeBehavior>();
-    sheep.Behaviors = {&cohesion, &alignment, &avoidance, &escape, &stayIn};
-    sheep.Weight = {c.cohesionWeight, c.alignmentWeight, c.avoidanceWeight, c.escapeWeight, c.stayInWeight};
+    sheep.Behaviors = {&cohesion, &alignment, &avoidance, &escape, &stayIn, &flockCohesion};
+    sheep.Weight = {c.cohesionWeight, c.alignmentWeight, c.avoidanceWeight,
+                    c.escapeWeight,   c.stayInWeight,    c.flockCohesionWeight};
     _sheepBehaviour = &sheep;
     // Wolves hunt rather than herd: no cohesion or alignment, a stalk towards the nearest sheep,
     // and the same flight from the dog, so that the dog guards by standing in their way.
@@ -435,17 +438,17 @@ void Builder::player() {
     // The dog's contact volume on the "Player" layer: agents flee while it touches them, and
     // it collects coins. A twin on the "Sheep" layer puts the dog into the sheep's neighbour
     // query; sheep do not pair with sheep, so the twin sends them no second contact.
-    auto sense = [&](const std::string& name, const std::string& layer) -> SceneNode& {
+    auto sense = [&](const std::string& name, const std::string& layer, float radius) -> SceneNode& {
         SceneNode& n = node(name, &root, Vec3(0, 0.5f, 0));
         n.setTag("Player");
         n.setLayer(Layers::of(_scene).index(layer));
         auto& collider = n.addComponent<SphereCollider>();
-        collider.radius = 1.2f;
+        collider.radius = radius;
         collider.isTrigger = true;
         return n;
     };
-    sense("DogContact", "Player").addComponent<Dog>();
-    sense("DogPresence", "Sheep");
+    sense("DogContact", "Player", c.dogContactRadius).addComponent<Dog>();
+    sense("DogPresence", "Sheep", c.dogPresenceRadius);
     Player& player = root.addComponent<Player>();
     player.SetLooks(looks);
     player.SetAnimationController(&controller);

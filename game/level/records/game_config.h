@@ -24,6 +24,10 @@ struct GameConfig {
     FieldGeometry geometry;
 
     float dogSpeed = 9;
+    // The dog's two spheres: agents it touches run at their escape speed; sheep see it as a
+    // neighbour (and so flee it) while its presence sphere is inside their neighbour radius.
+    float dogContactRadius = 1.2f;
+    float dogPresenceRadius = 1.2f;
     float sheepCruiseSpeed = 1.2f;
     float sheepEscapeSpeed = 5.5f;
     float sheepSmoothTime = 0.3f;
@@ -41,6 +45,8 @@ struct GameConfig {
     float neighborRadius = 2.5f;
 
     float cohesionWeight = 1.0f;
+    // Cohesion with the other sheep alone, leaving the dog out of the centre.
+    float flockCohesionWeight = 0.0f;
     float alignmentWeight = 0.3f;
     float avoidanceWeight = 2.0f;
     float avoidanceRadius = 1.0f;

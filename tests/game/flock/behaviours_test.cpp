@@ -8,6 +8,7 @@
 #include "game/flock/behaviours/cohesion.h"
 #include "game/flock/behaviours/composite_behavior.h"
 #include "game/flock/behaviours/escape_behavior.h"
+#include "game/flock/behaviours/flockmate_cohesion.h"
 #include "game/flock/behaviours/obstacle_behacior.h"
 #include "game/flock/behaviours/player_filter.h"
 #include "game/flock/behaviours/stay_in.h"
@@ -72,6 +73,7 @@ TEST_F(BehaviourTest, ContextFormulas) {
     Avoidance wideAvoidance;
     wideAvoidance.SquareAvoidanceRadius = 2;
     Cohesion cohesion;
+    FlockmateCohesion flockmates;
     EscapeBehavior escape;
     ObstacleBehacior obstacle;
     const struct {
@@ -107,6 +109,21 @@ TEST_F(BehaviourTest, ContextFormulas) {
         {"cohesion of nothing", &cohesion, kOrigin, {}, {0, 0, 0}},
         {"cohesion towards one entry", &cohesion, kOrigin, {{{1, 0, 0}}}, {1, 0, 0}},
         {"cohesion towards the centre", &cohesion, {1, 0, 1}, {{{3, 0, 1}}, {{1, 0, 5}}}, {1, 0, 2}},
+        {"cohesion counts the dog like a sheep",
+         &cohesion,
+         kOrigin,
+         {{{2, 0, 0}}, {{0, 0, 4}, {0, 0, 1}, "Player"}},
+         {1, 0, 2}},
+        {"flockmate cohesion leaves the dog out",
+         &flockmates,
+         kOrigin,
+         {{{2, 0, 0}}, {{0, 0, 4}, {0, 0, 1}, "Player"}, {{4, 0, 2}}},
+         {3, 0, 1}},
+        {"flockmate cohesion with only the dog near",
+         &flockmates,
+         {1, 0, 1},
+         {{{0, 0, 4}, {0, 0, 1}, "Player"}},
+         {0, 0, 0}},
         {"escape from nobody", &escape, kOrigin, {{{1, 0, 0}}}, {0, 0, 0}},
         {"escape from the later dog, near",
          &escape,
