@@ -458,7 +458,7 @@ void GlRenderer::releaseTarget() {
     _target = Target{};
 }
 
-bool GlRenderer::renderToImage(Scene& scene, int width, int height, std::vector<uint8_t>& rgba) {
+bool GlRenderer::drawOffscreen(Scene& scene, int width, int height) {
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     const bool ready = ensureTarget(width, height);
@@ -468,9 +468,22 @@ bool GlRenderer::renderToImage(Scene& scene, int width, int height, std::vector<
         Camera& camera = scene.service<VirtualCameraRig>().camera();
         const int screenWidth = camera.pixelWidth(), screenHeight = camera.pixelHeight();
         render(scene, width, height);
-        readPixels(width, height, rgba);
         camera.setViewportSize(screenWidth, screenHeight);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     return ready;
+}
+
+bool GlRenderer::readOffscreen(std::vector<uint8_t>& rgba) {
+    if (!_target.fbo) return false;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, _target.fbo);
+    readPixels(_target.width, _target.height, rgba);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return true;
+}
+
+bool GlRenderer::renderToImage(Scene& scene, int width, int height, std::vector<uint8_t>& rgba) {
+    return drawOffscreen(scene, width, height) && readOffscreen(rgba);
 }

@@ -35,6 +35,11 @@ public:
     void render(Scene& scene, int width, int height);
     // Draws into an offscreen target of that size and reads it back as RGBA rows, top row first.
     bool renderToImage(Scene& scene, int width, int height, std::vector<uint8_t>& rgba);
+    // The two halves of renderToImage, for whoever times the drawing apart from the read-back:
+    // the picture stays in the offscreen target until the next one is drawn. GL may still be
+    // drawing when drawOffscreen returns (glFinish waits for it).
+    bool drawOffscreen(Scene& scene, int width, int height);
+    bool readOffscreen(std::vector<uint8_t>& rgba);
     // Reads the bound framebuffer back as RGBA rows, top row first.
     static void readPixels(int width, int height, std::vector<uint8_t>& rgba);
 

@@ -75,10 +75,14 @@ void UiCollector::collect(Scene& scene, const Camera& camera) {
     _vertices.clear();
     _canvases.clear();
     scene.findObjectsOfType(_canvases);
-    std::stable_sort(_canvases.begin(), _canvases.end(), [](const Canvas* a, const Canvas* b) {
+    const auto below = [](const Canvas* a, const Canvas* b) {
         if (modeRank(*a) != modeRank(*b)) return modeRank(*a) < modeRank(*b);
         return a->sortingOrder < b->sortingOrder;
-    });
+    };
+    // An insertion sort, stable like std::stable_sort but without the buffer that one takes from
+    // the heap on every frame; a screen has a handful of canvases.
+    for (auto next = _canvases.begin(); next != _canvases.end(); ++next)
+        std::rotate(std::upper_bound(_canvases.begin(), next, *next, below), next, next + 1);
     _covers.clear();
     for (Canvas* canvas : _canvases) {
         if (!canvas->isLive()) continue;
