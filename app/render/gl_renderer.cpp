@@ -44,24 +44,27 @@ void main() {
 }
 )";
 
-const char* kLitFragment = R"(#version 300 es
+// The fragment shader of one look: the look is a constant, so each program keeps only its own
+// branch. A software rasteriser runs every branch of a shader for every fragment, where a
+// uniform would leave them all in.
+const char* kLitFragmentHead = "#version 300 es\nconst int kLook = ";
+const char* kLitFragmentBody = R"(;
 precision highp float;
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vLocal;
 in vec3 vWorld;
-uniform int uLook;
 uniform vec3 uLight;
 uniform vec3 uCamera;
 out vec4 outColor;
 void main() {
-    if (uLook == 3) {
+    if (kLook == 3) {
         float r = length(vLocal.xy);
         float a = vColor.a * (1.0 - smoothstep(0.25, 1.0, r));
         outColor = vec4(0.0, 0.0, 0.0, a);
         return;
     }
-    if (uLook == 5) {
+    if (kLook == 5) {
         outColor = vColor;
         return;
     }
@@ -71,9 +74,9 @@ void main() {
     vec3 ambient = mix(ground, sky, n.y * 0.5 + 0.5);
     float sun = max(dot(n, uLight), 0.0);
     vec3 base = vColor.rgb;
-    if (uLook == 4 && mod(floor(vWorld.z / 4.0), 2.0) < 0.5) base *= 1.08;
+    if (kLook == 4 && mod(floor(vWorld.z / 4.0), 2.0) < 0.5) base *= 1.08;
     vec3 lit = base * (ambient * 0.62 + vec3(1.0, 0.97, 0.9) * sun * 0.5);
-    if (uLook == 1) {
+    if (kLook == 1) {
         vec3 toEye = normalize(uCamera - vWorld);
         float shine = pow(max(dot(reflect(-uLight, n), toEye), 0.0), 24.0);
         lit += vec3(1.0, 0.95, 0.7) * shine * 0.6;
@@ -204,20 +207,23 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &_uiBuffer);
     glDeleteTextures(1, &_atlasTexture);
     releaseTarget();
-    glDeleteProgram(_litProgram);
+    for (const LitProgram& p : _litPrograms) glDeleteProgram(p.id);
     glDeleteProgram(_uiProgram);
 }
 
 bool GlRenderer::buildPrograms(std::string& error) {
-    _litProgram = link(kLitVertex, kLitFragment, error);
-    if (!_litProgram) return false;
+    for (int look = 0; look < static_cast<int>(Look::Count); ++look) {
+        const std::string fragment = kLitFragmentHead + std::to_string(look) + kLitFragmentBody;
+        LitProgram& p = _litPrograms[static_cast<size_t>(look)];
+        p.id = link(kLitVertex, fragment.c_str(), error);
+        if (!p.id) return false;
+        p.viewProj = glGetUniformLocation(p.id, "uViewProj");
+        p.camera = glGetUniformLocation(p.id, "uCamera");
+        p.curve = glGetUniformLocation(p.id, "uCurve");
+        p.light = glGetUniformLocation(p.id, "uLight");
+    }
     _uiProgram = link(kUiVertex, kUiFragment, error);
     if (!_uiProgram) return false;
-    _uViewProj = glGetUniformLocation(_litProgram, "uViewProj");
-    _uCamera = glGetUniformLocation(_litProgram, "uCamera");
-    _uCurve = glGetUniformLocation(_litProgram, "uCurve");
-    _uLook = glGetUniformLocation(_litProgram, "uLook");
-    _uLight = glGetUniformLocation(_litProgram, "uLight");
     _uScreen = glGetUniformLocation(_uiProgram, "uScreen");
     _uAtlas = glGetUniformLocation(_uiProgram, "uAtlas");
     return true;
@@ -348,32 +354,39 @@ GlRenderer::BatchGpu& GlRenderer::batchGpu(size_t mesh, Look look) {
     return gpu;
 }
 
+void GlRenderer::useLook(Look look, const glm::mat4& viewProj, const Vec3& cameraPosition, float curve) {
+    const LitProgram& p = _litPrograms[static_cast<size_t>(look)];
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3f(p.camera, cameraPosition.x, cameraPosition.y, cameraPosition.z);
+    glUniform1f(p.curve, curve);
+    const Vec3 light = glm::normalize(Vec3(-0.35f, 1.0f, -0.45f));
+    glUniform3f(p.light, light.x, light.y, light.z);
+    const bool blended = look == Look::Shadow || look == Look::Translucent || look == Look::Glow;
+    if (blended) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+}
+
 void GlRenderer::drawBatches(const glm::mat4& viewProj, const Vec3& cameraPosition, float curve) {
     const auto& batches = _batcher.ordered();
     _instances = _batcher.instanceCount();
     if (batches.empty()) return;
-    glUseProgram(_litProgram);
-    glUniformMatrix4fv(_uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3f(_uCamera, cameraPosition.x, cameraPosition.y, cameraPosition.z);
-    glUniform1f(_uCurve, curve);
-    const Vec3 light = glm::normalize(Vec3(-0.35f, 1.0f, -0.45f));
-    glUniform3f(_uLight, light.x, light.y, light.z);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     // The camera's view mirrors z, so windings flip: both faces are drawn.
     glDisable(GL_CULL_FACE);
 
+    // Batches come grouped by look.
+    Look current = Look::Count;
     for (const auto* b : batches) {
-        const bool blended = b->look == Look::Shadow || b->look == Look::Translucent || b->look == Look::Glow;
-        if (blended) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-        } else {
-            glDisable(GL_BLEND);
-            glDepthMask(GL_TRUE);
-        }
-        glUniform1i(_uLook, static_cast<int>(b->look));
+        if (b->look != current) useLook(b->look, viewProj, cameraPosition, curve);
+        current = b->look;
         BatchGpu& gpu = batchGpu(b->mesh, b->look);
         glBindBuffer(GL_ARRAY_BUFFER, gpu.buffer);
         const size_t bytes = b->instances.size() * sizeof(Instance);

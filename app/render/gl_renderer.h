@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -69,9 +70,15 @@ private:
     void drawBatches(const glm::mat4& viewProj, const Vec3& cameraPosition, float curve);
     void drawUi(int width, int height);
 
-    GLuint _litProgram = 0;
+    struct LitProgram {
+        GLuint id = 0;
+        GLint viewProj = -1, camera = -1, curve = -1, light = -1;
+    };
+    // Switches to the look's program and blending, with this frame's view.
+    void useLook(Look look, const glm::mat4& viewProj, const Vec3& cameraPosition, float curve);
+
+    std::array<LitProgram, static_cast<size_t>(Look::Count)> _litPrograms;
     GLuint _uiProgram = 0;
-    GLint _uViewProj = -1, _uCamera = -1, _uCurve = -1, _uLook = -1, _uLight = -1;
     GLint _uScreen = -1, _uAtlas = -1;
     std::vector<GpuMesh> _meshes;
     struct BatchGpu {
