@@ -174,6 +174,10 @@ GLuint link(const char* vertex, const char* fragment, std::string& error) {
     return 0;
 }
 
+bool blended(Look look) {
+    return look == Look::Shadow || look == Look::Translucent || look == Look::Glow;
+}
+
 const void* offset(size_t bytes) {
     return reinterpret_cast<const void*>(bytes);
 }
@@ -362,8 +366,7 @@ void GlRenderer::useLook(Look look, const glm::mat4& viewProj, const Vec3& camer
     glUniform1f(p.curve, curve);
     const Vec3 light = glm::normalize(Vec3(-0.35f, 1.0f, -0.45f));
     glUniform3f(p.light, light.x, light.y, light.z);
-    const bool blended = look == Look::Shadow || look == Look::Translucent || look == Look::Glow;
-    if (blended) {
+    if (blended(look)) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -379,14 +382,22 @@ void GlRenderer::drawBatches(const glm::mat4& viewProj, const Vec3& cameraPositi
     if (batches.empty()) return;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    // The camera's view mirrors z, so windings flip: both faces are drawn.
-    glDisable(GL_CULL_FACE);
+    // The shapes wind counter-clockwise seen from outside. A view that mirrors (the camera's
+    // mirrors z) shows those windings clockwise on the screen.
+    glFrontFace(glm::determinant(viewProj) > 0 ? GL_CW : GL_CCW);
+    glCullFace(GL_BACK);
 
     // Batches come grouped by look.
     Look current = Look::Count;
     for (const auto* b : batches) {
         if (b->look != current) useLook(b->look, viewProj, cameraPosition, curve);
         current = b->look;
+        // Meshes given as data may wind either way: they show both faces. So do see-through
+        // shapes, whose far side shows through the near one.
+        if (b->mesh < PrimitiveMeshes::kCount && !blended(b->look))
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
         BatchGpu& gpu = batchGpu(b->mesh, b->look);
         glBindBuffer(GL_ARRAY_BUFFER, gpu.buffer);
         const size_t bytes = b->instances.size() * sizeof(Instance);
@@ -402,6 +413,7 @@ void GlRenderer::drawBatches(const glm::mat4& viewProj, const Vec3& cameraPositi
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
 }
 
 void GlRenderer::drawUi(int width, int height) {
