@@ -85,6 +85,13 @@ void main() {
 }
 )";
 
+// The 2D layer in one draw, every mode through the same few steps: the vertex shader turns a
+// quad's mode into two ramps over one distance (the glyph's atlas value or the shape's radius),
+// so that a fragment takes one atlas sample and two smoothstep curves, with no division,
+// whatever it draws. A software rasteriser runs every branch of a shader for every fragment,
+// so a branch per mode there would cost them all.
+//   text: face and outline rim fade across the glyph's edge over the smoothing;
+//   flat: full face;  disc: the face fades out at the rim;  ring: a disc with its middle faded out.
 const char* kUiVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -92,15 +99,48 @@ layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aOutline;
 layout(location = 4) in vec4 aParams;
 uniform vec2 uScreen;
+uniform float uSpread;
 out vec2 vUv;
-out vec4 vColor;
-out vec4 vOutline;
-out vec4 vParams;
+flat out vec4 vColor;
+flat out vec4 vOutline;
+// The face's and the rim's ramps, each a scale and an offset of the distance.
+flat out vec4 vRamps;
+// Whether the distance is the radius, and whether the rim ramp fades the face too.
+flat out vec2 vKind;
+// The ramp that smoothstep(from, to, d) takes over, as a scale and an offset of d.
+vec2 ramp(float from, float to) {
+    float scale = 1.0 / (to - from);
+    return vec2(scale, -from * scale);
+}
 void main() {
+    int mode = int(aParams.x + 0.5);
+    float soft = aParams.z;
     vUv = aUv;
     vColor = aColor;
-    vOutline = aOutline;
-    vParams = aParams;
+    // Shapes have no outline: the rim term is the colour gone clear.
+    vOutline = vec4(aColor.rgb, 0.0);
+    // A flat fill: both ramps stand at 1 for any radius.
+    vRamps = vec4(0.0, 1.0, 0.0, 1.0);
+    vKind = vec2(1.0, 0.0);
+    if (mode == 1) {
+        // The atlas keeps a distance d in pixels of the bake as (d * 127 / spread + 128) / 255.
+        float s = max(soft, 0.05);
+        float perValue = 255.0 * uSpread / 127.0;
+        float edge = -128.0 * uSpread / 127.0;
+        vec2 face = ramp(-s, s);
+        vec2 rim = ramp(-s - aParams.y, s - aParams.y);
+        vOutline = aOutline;
+        vRamps = vec4(face.x * perValue, face.x * edge + face.y, rim.x * perValue, rim.x * edge + rim.y);
+        vKind = vec2(0.0, 0.0);
+    } else if (mode == 2 || mode == 3) {
+        // 1 - smoothstep(1 - soft, 1, r) is smoothstep over the ramp turned round.
+        vec2 fade = ramp(1.0 - soft, 1.0);
+        vRamps.xy = vec2(-fade.x, 1.0 - fade.y);
+        if (mode == 3) {
+            vRamps.zw = ramp(0.84 - soft, 0.84);
+            vKind.y = 1.0;
+        }
+    }
     gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -108,31 +148,20 @@ void main() {
 const char* kUiFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
-in vec4 vColor;
-in vec4 vOutline;
-in vec4 vParams;
+flat in vec4 vColor;
+flat in vec4 vOutline;
+flat in vec4 vRamps;
+flat in vec2 vKind;
 uniform sampler2D uAtlas;
-uniform float uSpread;
 out vec4 outColor;
 void main() {
-    int mode = int(vParams.x + 0.5);
-    if (mode == 1) {
-        float d = (texture(uAtlas, vUv).r * 255.0 - 128.0) / (127.0 / uSpread);
-        float s = max(vParams.z, 0.05);
-        float face = smoothstep(-s, s, d);
-        float rim = smoothstep(-s, s, d + vParams.y);
-        vec4 c = mix(vec4(vOutline.rgb, vOutline.a * rim), vColor, face);
-        if (c.a <= 0.0) discard;
-        outColor = c;
-        return;
-    }
-    float a = 1.0;
-    if (mode == 2) a = 1.0 - smoothstep(1.0 - vParams.z, 1.0, length(vUv));
-    if (mode == 3) {
-        float r = length(vUv);
-        a = (1.0 - smoothstep(1.0 - vParams.z, 1.0, r)) * smoothstep(0.84 - vParams.z, 0.84, r);
-    }
-    outColor = vec4(vColor.rgb, vColor.a * a);
+    float d = vKind.x > 0.5 ? length(vUv) : texture(uAtlas, vUv).r;
+    vec2 t = clamp(d * vRamps.xz + vRamps.yw, 0.0, 1.0);
+    vec2 s = t * t * (3.0 - 2.0 * t);
+    vec4 c = mix(vec4(vOutline.rgb, vOutline.a * s.y), vColor, s.x);
+    c.a *= vKind.y > 0.5 ? s.y : 1.0;
+    // A clear fragment blends to what lies under it: no discard needed.
+    outColor = c;
 }
 )";
 
@@ -230,6 +259,7 @@ bool GlRenderer::buildPrograms(std::string& error) {
     if (!_uiProgram) return false;
     _uScreen = glGetUniformLocation(_uiProgram, "uScreen");
     _uAtlas = glGetUniformLocation(_uiProgram, "uAtlas");
+    _uSpread = glGetUniformLocation(_uiProgram, "uSpread");
     return true;
 }
 
@@ -429,7 +459,7 @@ void GlRenderer::drawUi(int width, int height) {
     glUseProgram(_uiProgram);
     glUniform2f(_uScreen, static_cast<float>(width), static_cast<float>(height));
     glUniform1i(_uAtlas, 0);
-    glUniform1f(glGetUniformLocation(_uiProgram, "uSpread"), GlyphAtlas::kSpread);
+    glUniform1f(_uSpread, GlyphAtlas::kSpread);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, _atlasTexture);
     glDisable(GL_DEPTH_TEST);

@@ -79,7 +79,7 @@ private:
 
     std::array<LitProgram, static_cast<size_t>(Look::Count)> _litPrograms;
     GLuint _uiProgram = 0;
-    GLint _uScreen = -1, _uAtlas = -1;
+    GLint _uScreen = -1, _uAtlas = -1, _uSpread = -1;
     std::vector<GpuMesh> _meshes;
     struct BatchGpu {
         GLuint vao = 0;
