@@ -396,6 +396,9 @@ void GlRenderer::useLook(Look look, const glm::mat4& viewProj, const Vec3& camer
     glUniform1f(p.curve, curve);
     const Vec3 light = glm::normalize(Vec3(-0.35f, 1.0f, -0.45f));
     glUniform3f(p.light, light.x, light.y, light.z);
+    // The ground comes after what stands on it, which hides most of what it would draw there;
+    // whatever lies flush with it still shows, as if drawn over it.
+    glDepthFunc(look == Look::Ground ? GL_LESS : GL_LEQUAL);
     if (blended(look)) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -42,7 +42,7 @@ void InstanceBatcher::add(size_t mesh, Look look, const glm::mat4& model, const 
 
 const std::vector<InstanceBatcher::Batch*>& InstanceBatcher::ordered() {
     _ordered.clear();
-    for (Look look : {Look::Ground, Look::Lit, Look::Metal, Look::Shadow, Look::Translucent, Look::Glow})
+    for (Look look : {Look::Lit, Look::Metal, Look::Ground, Look::Shadow, Look::Translucent, Look::Glow})
         for (Batch& b : _batches)
             if (b.look == look && !b.instances.empty()) _ordered.push_back(&b);
     return _ordered;

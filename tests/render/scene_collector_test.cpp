@@ -73,17 +73,18 @@ TEST(SceneCollectorTest, HiddenAndDisabledRenderersAreLeftOut) {
     EXPECT_EQ(batcher.instanceCount(), 2u);
 }
 
-TEST(InstanceBatcherTest, DrawsOpaqueThenShadowsThenSeeThroughAndKeepsStorage) {
+TEST(InstanceBatcherTest, DrawsOpaqueThenTheGroundThenShadowsThenSeeThroughAndKeepsStorage) {
     InstanceBatcher batcher;
     const glm::mat4 m(1.0f);
     batcher.add(2, Look::Translucent, m, ColorRGBA());
     batcher.add(0, Look::Shadow, m, ColorRGBA());
+    batcher.add(0, Look::Ground, m, ColorRGBA());
     batcher.add(1, Look::Lit, m, ColorRGBA());
     batcher.add(1, Look::Lit, m, ColorRGBA());
     std::vector<Look> order;
     for (const auto* b : batcher.ordered()) order.push_back(b->look);
-    EXPECT_EQ(order, (std::vector<Look>{Look::Lit, Look::Shadow, Look::Translucent}));
-    EXPECT_EQ(batcher.drawCallCount(), 3u);
+    EXPECT_EQ(order, (std::vector<Look>{Look::Lit, Look::Ground, Look::Shadow, Look::Translucent}));
+    EXPECT_EQ(batcher.drawCallCount(), 4u);
     batcher.clear();
     EXPECT_EQ(batcher.drawCallCount(), 0u);
     EXPECT_TRUE(batcher.ordered().empty());
