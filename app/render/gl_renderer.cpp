@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -14,7 +15,26 @@
 #include "platform/render/virtual_camera_rig.h"
 
 namespace {
-const char* kLitVertex = R"(#version 300 es
+// The lit shaders are made for each look, and for meshes whose faces are flat or smooth: the
+// look and the lighting are constants in front of the sources, so that each program keeps only
+// its own branch. A software rasteriser runs every branch of a shader for every fragment,
+// where a uniform would leave them all in. A flat face has one normal at all its corners, so
+// it is lit at its vertices with the very colour each of its fragments would get.
+const char* kLitConstants = "#version 300 es\nconst int kLook = %d;\nconst bool kVertexLit = %s;\n";
+
+const char* kLighting = R"(
+uniform vec3 uLight;
+// The hemisphere's sky and ground, and the sun.
+vec3 lightUp(vec3 base, vec3 n) {
+    vec3 sky = vec3(1.0, 0.99, 0.96);
+    vec3 ground = vec3(0.62, 0.58, 0.52);
+    vec3 ambient = mix(ground, sky, n.y * 0.5 + 0.5);
+    float sun = max(dot(n, uLight), 0.0);
+    return base * (ambient * 0.62 + vec3(1.0, 0.97, 0.9) * sun * 0.5);
+}
+)";
+
+const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aColor;
@@ -30,6 +50,7 @@ out vec3 vNormal;
 out vec4 vColor;
 out vec3 vLocal;
 out vec3 vWorld;
+out vec3 vLit;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -40,21 +61,17 @@ void main() {
     vColor = vec4(aColor, 1.0) * iColor;
     vLocal = aColor;
     vWorld = world.xyz;
+    vLit = kVertexLit ? lightUp(vColor.rgb, normalize(vNormal)) : vec3(0.0);
     gl_Position = uViewProj * world;
 }
 )";
 
-// The fragment shader of one look: the look is a constant, so each program keeps only its own
-// branch. A software rasteriser runs every branch of a shader for every fragment, where a
-// uniform would leave them all in.
-const char* kLitFragmentHead = "#version 300 es\nconst int kLook = ";
-const char* kLitFragmentBody = R"(;
-precision highp float;
+const char* kLitFragment = R"(
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vLocal;
 in vec3 vWorld;
-uniform vec3 uLight;
+in vec3 vLit;
 uniform vec3 uCamera;
 out vec4 outColor;
 void main() {
@@ -68,14 +85,13 @@ void main() {
         outColor = vColor;
         return;
     }
+    float stripe = kLook == 4 && mod(floor(vWorld.z / 4.0), 2.0) < 0.5 ? 1.08 : 1.0;
+    if (kVertexLit) {
+        outColor = vec4(min(vLit * stripe, vec3(1.0)), vColor.a);
+        return;
+    }
     vec3 n = normalize(vNormal);
-    vec3 sky = vec3(1.0, 0.99, 0.96);
-    vec3 ground = vec3(0.62, 0.58, 0.52);
-    vec3 ambient = mix(ground, sky, n.y * 0.5 + 0.5);
-    float sun = max(dot(n, uLight), 0.0);
-    vec3 base = vColor.rgb;
-    if (kLook == 4 && mod(floor(vWorld.z / 4.0), 2.0) < 0.5) base *= 1.08;
-    vec3 lit = base * (ambient * 0.62 + vec3(1.0, 0.97, 0.9) * sun * 0.5);
+    vec3 lit = lightUp(vColor.rgb * stripe, n);
     if (kLook == 1) {
         vec3 toEye = normalize(uCamera - vWorld);
         float shine = pow(max(dot(reflect(-uLight, n), toEye), 0.0), 24.0);
@@ -244,16 +260,26 @@ GlRenderer::~GlRenderer() {
     glDeleteProgram(_uiProgram);
 }
 
+std::string GlRenderer::litSource(Look look, bool vertexLit, const char* stage) {
+    char constants[128];
+    std::snprintf(constants, sizeof constants, kLitConstants, static_cast<int>(look),
+                  vertexLit ? "true" : "false");
+    return std::string(constants) + "precision highp float;\n" + kLighting + stage;
+}
+
 bool GlRenderer::buildPrograms(std::string& error) {
     for (int look = 0; look < static_cast<int>(Look::Count); ++look) {
-        const std::string fragment = kLitFragmentHead + std::to_string(look) + kLitFragmentBody;
-        LitProgram& p = _litPrograms[static_cast<size_t>(look)];
-        p.id = link(kLitVertex, fragment.c_str(), error);
-        if (!p.id) return false;
-        p.viewProj = glGetUniformLocation(p.id, "uViewProj");
-        p.camera = glGetUniformLocation(p.id, "uCamera");
-        p.curve = glGetUniformLocation(p.id, "uCurve");
-        p.light = glGetUniformLocation(p.id, "uLight");
+        for (const bool vertexLit : {false, true}) {
+            const std::string vertex = litSource(static_cast<Look>(look), vertexLit, kLitVertex);
+            const std::string fragment = litSource(static_cast<Look>(look), vertexLit, kLitFragment);
+            LitProgram& p = _litPrograms[static_cast<size_t>(look) * 2 + (vertexLit ? 1 : 0)];
+            p.id = link(vertex.c_str(), fragment.c_str(), error);
+            if (!p.id) return false;
+            p.viewProj = glGetUniformLocation(p.id, "uViewProj");
+            p.camera = glGetUniformLocation(p.id, "uCamera");
+            p.curve = glGetUniformLocation(p.id, "uCurve");
+            p.light = glGetUniformLocation(p.id, "uLight");
+        }
     }
     _uiProgram = link(kUiVertex, kUiFragment, error);
     if (!_uiProgram) return false;
@@ -320,6 +346,12 @@ GlRenderer::GpuMesh GlRenderer::upload(const PrimitiveMesh& mesh) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);
     gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    gpu.flat = true;
+    for (size_t t = 0; t + 2 < mesh.indices.size() && gpu.flat; t += 3) {
+        const Vec3& n = mesh.vertices[mesh.indices[t]].normal;
+        gpu.flat =
+            n == mesh.vertices[mesh.indices[t + 1]].normal && n == mesh.vertices[mesh.indices[t + 2]].normal;
+    }
     glBindVertexArray(0);
     return gpu;
 }
@@ -388,14 +420,17 @@ GlRenderer::BatchGpu& GlRenderer::batchGpu(size_t mesh, Look look) {
     return gpu;
 }
 
-void GlRenderer::useLook(Look look, const glm::mat4& viewProj, const Vec3& cameraPosition, float curve) {
-    const LitProgram& p = _litPrograms[static_cast<size_t>(look)];
+void GlRenderer::useProgram(const LitProgram& p, const glm::mat4& viewProj, const Vec3& cameraPosition,
+                            float curve) {
     glUseProgram(p.id);
     glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3f(p.camera, cameraPosition.x, cameraPosition.y, cameraPosition.z);
     glUniform1f(p.curve, curve);
     const Vec3 light = glm::normalize(Vec3(-0.35f, 1.0f, -0.45f));
     glUniform3f(p.light, light.x, light.y, light.z);
+}
+
+void GlRenderer::useLook(Look look) {
     // The ground comes after what stands on it, which hides most of what it would draw there;
     // whatever lies flush with it still shows, as if drawn over it.
     glDepthFunc(look == Look::Ground ? GL_LESS : GL_LEQUAL);
@@ -421,10 +456,16 @@ void GlRenderer::drawBatches(const glm::mat4& viewProj, const Vec3& cameraPositi
     glCullFace(GL_BACK);
 
     // Batches come grouped by look.
-    Look current = Look::Count;
+    Look currentLook = Look::Count;
+    const LitProgram* currentProgram = nullptr;
     for (const auto* b : batches) {
-        if (b->look != current) useLook(b->look, viewProj, cameraPosition, curve);
-        current = b->look;
+        if (b->look != currentLook) useLook(b->look);
+        currentLook = b->look;
+        // A shine follows the eye across a face, so it is worked out for every fragment.
+        const bool vertexLit = _meshes[b->mesh].flat && b->look != Look::Metal;
+        const LitProgram& program = _litPrograms[static_cast<size_t>(b->look) * 2 + (vertexLit ? 1 : 0)];
+        if (&program != currentProgram) useProgram(program, viewProj, cameraPosition, curve);
+        currentProgram = &program;
         // Meshes given as data may wind either way: they show both faces. So do see-through
         // shapes, whose far side shows through the near one.
         if (b->mesh < PrimitiveMeshes::kCount && !blended(b->look))

@@ -53,6 +53,7 @@ private:
         GLuint vertices = 0;
         GLuint indices = 0;
         GLsizei indexCount = 0;
+        bool flat = false;  // every triangle has one normal at its three corners
     };
 
     struct Target {
@@ -74,10 +75,15 @@ private:
         GLuint id = 0;
         GLint viewProj = -1, camera = -1, curve = -1, light = -1;
     };
-    // Switches to the look's program and blending, with this frame's view.
-    void useLook(Look look, const glm::mat4& viewProj, const Vec3& cameraPosition, float curve);
+    // The lit shaders of a look, with constants in front of the stage's source.
+    static std::string litSource(Look look, bool vertexLit, const char* stage);
+    void useProgram(const LitProgram& program, const glm::mat4& viewProj, const Vec3& cameraPosition,
+                    float curve);
+    // The look's blending and depth test.
+    void useLook(Look look);
 
-    std::array<LitProgram, static_cast<size_t>(Look::Count)> _litPrograms;
+    // Per look, lit for every fragment and then at the vertices.
+    std::array<LitProgram, static_cast<size_t>(Look::Count) * 2> _litPrograms;
     GLuint _uiProgram = 0;
     GLint _uScreen = -1, _uAtlas = -1, _uSpread = -1;
     std::vector<GpuMesh> _meshes;
