@@ -171,7 +171,9 @@ flat in vec2 vKind;
 uniform sampler2D uAtlas;
 out vec4 outColor;
 void main() {
-    float d = vKind.x > 0.5 ? length(vUv) : texture(uAtlas, vUv).r;
+    // Sampled for every fragment, so that its derivatives are never taken in a branch.
+    float glyph = texture(uAtlas, vUv).r;
+    float d = vKind.x > 0.5 ? length(vUv) : glyph;
     vec2 t = clamp(d * vRamps.xz + vRamps.yw, 0.0, 1.0);
     vec2 s = t * t * (3.0 - 2.0 * t);
     vec4 c = mix(vec4(vOutline.rgb, vOutline.a * s.y), vColor, s.x);
