@@ -81,10 +81,14 @@ void HeadlessPictures::onFrame() {
     if (_capture->pending()) _capture->flush(*_renderer, scene, w, h);
     if (!shot && !everyN) return;
     std::vector<uint8_t>& pixels = _pixels;
+    // The time is that of the drawing alone, waited for to its end: reading the picture back
+    // and encoding it are what a phone never pays for.
     const auto start = std::chrono::steady_clock::now();
-    if (!_renderer->renderToImage(scene, w, h, pixels)) return;
+    if (!_renderer->drawOffscreen(scene, w, h)) return;
+    glFinish();
     _drawMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     ++_drawn;
+    if (!_renderer->readOffscreen(pixels)) return;
     if (shot && PngScreenCapture::writePng(_options.screenshot, w, h, pixels)) _screenshotWritten = true;
     if (everyN) {
         char name[32];

@@ -34,7 +34,7 @@ public:
     bool attach(GameSession& session, std::string& error);
     void detach();
     bool screenshotWritten() const { return _screenshotWritten; }
-    // Frames drawn and the mean time one took to draw and read back (PNG encoding left out).
+    // Frames drawn and the mean time GL took to draw one (reading it back and encoding left out).
     long long framesDrawn() const { return _drawn; }
     double meanDrawMilliseconds() const { return _drawn ? _drawMs / static_cast<double>(_drawn) : 0.0; }
     size_t lastDrawCalls() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -14,7 +15,26 @@
 #include "platform/render/virtual_camera_rig.h"
 
 namespace {
-const char* kLitVertex = R"(#version 300 es
+// The lit shaders are made for each look, and for meshes whose faces are flat or smooth: the
+// look and the lighting are constants in front of the sources, so that each program keeps only
+// its own branch. A software rasteriser runs every branch of a shader for every fragment,
+// where a uniform would leave them all in. A flat face has one normal at all its corners, so
+// it is lit at its vertices with the very colour each of its fragments would get.
+const char* kLitConstants = "#version 300 es\nconst int kLook = %d;\nconst bool kVertexLit = %s;\n";
+
+const char* kLighting = R"(
+uniform vec3 uLight;
+// The hemisphere's sky and ground, and the sun.
+vec3 lightUp(vec3 base, vec3 n) {
+    vec3 sky = vec3(1.0, 0.99, 0.96);
+    vec3 ground = vec3(0.62, 0.58, 0.52);
+    vec3 ambient = mix(ground, sky, n.y * 0.5 + 0.5);
+    float sun = max(dot(n, uLight), 0.0);
+    return base * (ambient * 0.62 + vec3(1.0, 0.97, 0.9) * sun * 0.5);
+}
+)";
+
+const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aColor;
@@ -30,6 +50,7 @@ out vec3 vNormal;
 out vec4 vColor;
 out vec3 vLocal;
 out vec3 vWorld;
+out vec3 vLit;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -40,40 +61,38 @@ void main() {
     vColor = vec4(aColor, 1.0) * iColor;
     vLocal = aColor;
     vWorld = world.xyz;
+    vLit = kVertexLit ? lightUp(vColor.rgb, normalize(vNormal)) : vec3(0.0);
     gl_Position = uViewProj * world;
 }
 )";
 
-const char* kLitFragment = R"(#version 300 es
-precision highp float;
+const char* kLitFragment = R"(
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vLocal;
 in vec3 vWorld;
-uniform int uLook;
-uniform vec3 uLight;
+in vec3 vLit;
 uniform vec3 uCamera;
 out vec4 outColor;
 void main() {
-    if (uLook == 3) {
+    if (kLook == 3) {
         float r = length(vLocal.xy);
         float a = vColor.a * (1.0 - smoothstep(0.25, 1.0, r));
         outColor = vec4(0.0, 0.0, 0.0, a);
         return;
     }
-    if (uLook == 5) {
+    if (kLook == 5) {
         outColor = vColor;
         return;
     }
+    float stripe = kLook == 4 && mod(floor(vWorld.z / 4.0), 2.0) < 0.5 ? 1.08 : 1.0;
+    if (kVertexLit) {
+        outColor = vec4(min(vLit * stripe, vec3(1.0)), vColor.a);
+        return;
+    }
     vec3 n = normalize(vNormal);
-    vec3 sky = vec3(1.0, 0.99, 0.96);
-    vec3 ground = vec3(0.62, 0.58, 0.52);
-    vec3 ambient = mix(ground, sky, n.y * 0.5 + 0.5);
-    float sun = max(dot(n, uLight), 0.0);
-    vec3 base = vColor.rgb;
-    if (uLook == 4 && mod(floor(vWorld.z / 4.0), 2.0) < 0.5) base *= 1.08;
-    vec3 lit = base * (ambient * 0.62 + vec3(1.0, 0.97, 0.9) * sun * 0.5);
-    if (uLook == 1) {
+    vec3 lit = lightUp(vColor.rgb * stripe, n);
+    if (kLook == 1) {
         vec3 toEye = normalize(uCamera - vWorld);
         float shine = pow(max(dot(reflect(-uLight, n), toEye), 0.0), 24.0);
         lit += vec3(1.0, 0.95, 0.7) * shine * 0.6;
@@ -82,6 +101,13 @@ void main() {
 }
 )";
 
+// The 2D layer in one draw, every mode through the same few steps: the vertex shader turns a
+// quad's mode into two ramps over one distance (the glyph's atlas value or the shape's radius),
+// so that a fragment takes one atlas sample and two smoothstep curves, with no division,
+// whatever it draws. A software rasteriser runs every branch of a shader for every fragment,
+// so a branch per mode there would cost them all.
+//   text: face and outline rim fade across the glyph's edge over the smoothing;
+//   flat: full face;  disc: the face fades out at the rim;  ring: a disc with its middle faded out.
 const char* kUiVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -89,15 +115,48 @@ layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aOutline;
 layout(location = 4) in vec4 aParams;
 uniform vec2 uScreen;
+uniform float uSpread;
 out vec2 vUv;
-out vec4 vColor;
-out vec4 vOutline;
-out vec4 vParams;
+flat out vec4 vColor;
+flat out vec4 vOutline;
+// The face's and the rim's ramps, each a scale and an offset of the distance.
+flat out vec4 vRamps;
+// Whether the distance is the radius, and whether the rim ramp fades the face too.
+flat out vec2 vKind;
+// The ramp that smoothstep(from, to, d) takes over, as a scale and an offset of d.
+vec2 ramp(float from, float to) {
+    float scale = 1.0 / (to - from);
+    return vec2(scale, -from * scale);
+}
 void main() {
+    int mode = int(aParams.x + 0.5);
+    float soft = aParams.z;
     vUv = aUv;
     vColor = aColor;
-    vOutline = aOutline;
-    vParams = aParams;
+    // Shapes have no outline: the rim term is the colour gone clear.
+    vOutline = vec4(aColor.rgb, 0.0);
+    // A flat fill: both ramps stand at 1 for any radius.
+    vRamps = vec4(0.0, 1.0, 0.0, 1.0);
+    vKind = vec2(1.0, 0.0);
+    if (mode == 1) {
+        // The atlas keeps a distance d in pixels of the bake as (d * 127 / spread + 128) / 255.
+        float s = max(soft, 0.05);
+        float perValue = 255.0 * uSpread / 127.0;
+        float edge = -128.0 * uSpread / 127.0;
+        vec2 face = ramp(-s, s);
+        vec2 rim = ramp(-s - aParams.y, s - aParams.y);
+        vOutline = aOutline;
+        vRamps = vec4(face.x * perValue, face.x * edge + face.y, rim.x * perValue, rim.x * edge + rim.y);
+        vKind = vec2(0.0, 0.0);
+    } else if (mode == 2 || mode == 3) {
+        // 1 - smoothstep(1 - soft, 1, r) is smoothstep over the ramp turned round.
+        vec2 fade = ramp(1.0 - soft, 1.0);
+        vRamps.xy = vec2(-fade.x, 1.0 - fade.y);
+        if (mode == 3) {
+            vRamps.zw = ramp(0.84 - soft, 0.84);
+            vKind.y = 1.0;
+        }
+    }
     gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -105,31 +164,22 @@ void main() {
 const char* kUiFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
-in vec4 vColor;
-in vec4 vOutline;
-in vec4 vParams;
+flat in vec4 vColor;
+flat in vec4 vOutline;
+flat in vec4 vRamps;
+flat in vec2 vKind;
 uniform sampler2D uAtlas;
-uniform float uSpread;
 out vec4 outColor;
 void main() {
-    int mode = int(vParams.x + 0.5);
-    if (mode == 1) {
-        float d = (texture(uAtlas, vUv).r * 255.0 - 128.0) / (127.0 / uSpread);
-        float s = max(vParams.z, 0.05);
-        float face = smoothstep(-s, s, d);
-        float rim = smoothstep(-s, s, d + vParams.y);
-        vec4 c = mix(vec4(vOutline.rgb, vOutline.a * rim), vColor, face);
-        if (c.a <= 0.0) discard;
-        outColor = c;
-        return;
-    }
-    float a = 1.0;
-    if (mode == 2) a = 1.0 - smoothstep(1.0 - vParams.z, 1.0, length(vUv));
-    if (mode == 3) {
-        float r = length(vUv);
-        a = (1.0 - smoothstep(1.0 - vParams.z, 1.0, r)) * smoothstep(0.84 - vParams.z, 0.84, r);
-    }
-    outColor = vec4(vColor.rgb, vColor.a * a);
+    // Sampled for every fragment, so that its derivatives are never taken in a branch.
+    float glyph = texture(uAtlas, vUv).r;
+    float d = vKind.x > 0.5 ? length(vUv) : glyph;
+    vec2 t = clamp(d * vRamps.xz + vRamps.yw, 0.0, 1.0);
+    vec2 s = t * t * (3.0 - 2.0 * t);
+    vec4 c = mix(vec4(vOutline.rgb, vOutline.a * s.y), vColor, s.x);
+    c.a *= vKind.y > 0.5 ? s.y : 1.0;
+    // A clear fragment blends to what lies under it: no discard needed.
+    outColor = c;
 }
 )";
 
@@ -171,6 +221,10 @@ GLuint link(const char* vertex, const char* fragment, std::string& error) {
     return 0;
 }
 
+bool blended(Look look) {
+    return look == Look::Shadow || look == Look::Translucent || look == Look::Glow;
+}
+
 const void* offset(size_t bytes) {
     return reinterpret_cast<const void*>(bytes);
 }
@@ -204,22 +258,36 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &_uiBuffer);
     glDeleteTextures(1, &_atlasTexture);
     releaseTarget();
-    glDeleteProgram(_litProgram);
+    for (const LitProgram& p : _litPrograms) glDeleteProgram(p.id);
     glDeleteProgram(_uiProgram);
 }
 
+std::string GlRenderer::litSource(Look look, bool vertexLit, const char* stage) {
+    char constants[128];
+    std::snprintf(constants, sizeof constants, kLitConstants, static_cast<int>(look),
+                  vertexLit ? "true" : "false");
+    return std::string(constants) + "precision highp float;\n" + kLighting + stage;
+}
+
 bool GlRenderer::buildPrograms(std::string& error) {
-    _litProgram = link(kLitVertex, kLitFragment, error);
-    if (!_litProgram) return false;
+    for (int look = 0; look < static_cast<int>(Look::Count); ++look) {
+        for (const bool vertexLit : {false, true}) {
+            const std::string vertex = litSource(static_cast<Look>(look), vertexLit, kLitVertex);
+            const std::string fragment = litSource(static_cast<Look>(look), vertexLit, kLitFragment);
+            LitProgram& p = _litPrograms[static_cast<size_t>(look) * 2 + (vertexLit ? 1 : 0)];
+            p.id = link(vertex.c_str(), fragment.c_str(), error);
+            if (!p.id) return false;
+            p.viewProj = glGetUniformLocation(p.id, "uViewProj");
+            p.camera = glGetUniformLocation(p.id, "uCamera");
+            p.curve = glGetUniformLocation(p.id, "uCurve");
+            p.light = glGetUniformLocation(p.id, "uLight");
+        }
+    }
     _uiProgram = link(kUiVertex, kUiFragment, error);
     if (!_uiProgram) return false;
-    _uViewProj = glGetUniformLocation(_litProgram, "uViewProj");
-    _uCamera = glGetUniformLocation(_litProgram, "uCamera");
-    _uCurve = glGetUniformLocation(_litProgram, "uCurve");
-    _uLook = glGetUniformLocation(_litProgram, "uLook");
-    _uLight = glGetUniformLocation(_litProgram, "uLight");
     _uScreen = glGetUniformLocation(_uiProgram, "uScreen");
     _uAtlas = glGetUniformLocation(_uiProgram, "uAtlas");
+    _uSpread = glGetUniformLocation(_uiProgram, "uSpread");
     return true;
 }
 
@@ -280,6 +348,12 @@ GlRenderer::GpuMesh GlRenderer::upload(const PrimitiveMesh& mesh) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);
     gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    gpu.flat = true;
+    for (size_t t = 0; t + 2 < mesh.indices.size() && gpu.flat; t += 3) {
+        const Vec3& n = mesh.vertices[mesh.indices[t]].normal;
+        gpu.flat =
+            n == mesh.vertices[mesh.indices[t + 1]].normal && n == mesh.vertices[mesh.indices[t + 2]].normal;
+    }
     glBindVertexArray(0);
     return gpu;
 }
@@ -348,32 +422,58 @@ GlRenderer::BatchGpu& GlRenderer::batchGpu(size_t mesh, Look look) {
     return gpu;
 }
 
+void GlRenderer::useProgram(const LitProgram& p, const glm::mat4& viewProj, const Vec3& cameraPosition,
+                            float curve) {
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3f(p.camera, cameraPosition.x, cameraPosition.y, cameraPosition.z);
+    glUniform1f(p.curve, curve);
+    const Vec3 light = glm::normalize(Vec3(-0.35f, 1.0f, -0.45f));
+    glUniform3f(p.light, light.x, light.y, light.z);
+}
+
+void GlRenderer::useLook(Look look) {
+    // The ground comes after what stands on it, which hides most of what it would draw there;
+    // whatever lies flush with it still shows, as if drawn over it.
+    glDepthFunc(look == Look::Ground ? GL_LESS : GL_LEQUAL);
+    if (blended(look)) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+}
+
 void GlRenderer::drawBatches(const glm::mat4& viewProj, const Vec3& cameraPosition, float curve) {
     const auto& batches = _batcher.ordered();
     _instances = _batcher.instanceCount();
     if (batches.empty()) return;
-    glUseProgram(_litProgram);
-    glUniformMatrix4fv(_uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3f(_uCamera, cameraPosition.x, cameraPosition.y, cameraPosition.z);
-    glUniform1f(_uCurve, curve);
-    const Vec3 light = glm::normalize(Vec3(-0.35f, 1.0f, -0.45f));
-    glUniform3f(_uLight, light.x, light.y, light.z);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    // The camera's view mirrors z, so windings flip: both faces are drawn.
-    glDisable(GL_CULL_FACE);
+    // The shapes wind counter-clockwise seen from outside. A view that mirrors (the camera's
+    // mirrors z) shows those windings clockwise on the screen.
+    glFrontFace(glm::determinant(viewProj) > 0 ? GL_CW : GL_CCW);
+    glCullFace(GL_BACK);
 
+    // Batches come grouped by look.
+    Look currentLook = Look::Count;
+    const LitProgram* currentProgram = nullptr;
     for (const auto* b : batches) {
-        const bool blended = b->look == Look::Shadow || b->look == Look::Translucent || b->look == Look::Glow;
-        if (blended) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-        } else {
-            glDisable(GL_BLEND);
-            glDepthMask(GL_TRUE);
-        }
-        glUniform1i(_uLook, static_cast<int>(b->look));
+        if (b->look != currentLook) useLook(b->look);
+        currentLook = b->look;
+        // A shine follows the eye across a face, so it is worked out for every fragment.
+        const bool vertexLit = _meshes[b->mesh].flat && b->look != Look::Metal;
+        const LitProgram& program = _litPrograms[static_cast<size_t>(b->look) * 2 + (vertexLit ? 1 : 0)];
+        if (&program != currentProgram) useProgram(program, viewProj, cameraPosition, curve);
+        currentProgram = &program;
+        // Meshes given as data may wind either way: they show both faces. So do see-through
+        // shapes, whose far side shows through the near one.
+        if (b->mesh < PrimitiveMeshes::kCount && !blended(b->look))
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
         BatchGpu& gpu = batchGpu(b->mesh, b->look);
         glBindBuffer(GL_ARRAY_BUFFER, gpu.buffer);
         const size_t bytes = b->instances.size() * sizeof(Instance);
@@ -389,6 +489,7 @@ void GlRenderer::drawBatches(const glm::mat4& viewProj, const Vec3& cameraPositi
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
 }
 
 void GlRenderer::drawUi(int width, int height) {
@@ -404,7 +505,7 @@ void GlRenderer::drawUi(int width, int height) {
     glUseProgram(_uiProgram);
     glUniform2f(_uScreen, static_cast<float>(width), static_cast<float>(height));
     glUniform1i(_uAtlas, 0);
-    glUniform1f(glGetUniformLocation(_uiProgram, "uSpread"), GlyphAtlas::kSpread);
+    glUniform1f(_uSpread, GlyphAtlas::kSpread);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, _atlasTexture);
     glDisable(GL_DEPTH_TEST);
@@ -458,7 +559,7 @@ void GlRenderer::releaseTarget() {
     _target = Target{};
 }
 
-bool GlRenderer::renderToImage(Scene& scene, int width, int height, std::vector<uint8_t>& rgba) {
+bool GlRenderer::drawOffscreen(Scene& scene, int width, int height) {
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     const bool ready = ensureTarget(width, height);
@@ -468,9 +569,22 @@ bool GlRenderer::renderToImage(Scene& scene, int width, int height, std::vector<
         Camera& camera = scene.service<VirtualCameraRig>().camera();
         const int screenWidth = camera.pixelWidth(), screenHeight = camera.pixelHeight();
         render(scene, width, height);
-        readPixels(width, height, rgba);
         camera.setViewportSize(screenWidth, screenHeight);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     return ready;
+}
+
+bool GlRenderer::readOffscreen(std::vector<uint8_t>& rgba) {
+    if (!_target.fbo) return false;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, _target.fbo);
+    readPixels(_target.width, _target.height, rgba);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return true;
+}
+
+bool GlRenderer::renderToImage(Scene& scene, int width, int height, std::vector<uint8_t>& rgba) {
+    return drawOffscreen(scene, width, height) && readOffscreen(rgba);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,6 +36,11 @@ public:
     void render(Scene& scene, int width, int height);
     // Draws into an offscreen target of that size and reads it back as RGBA rows, top row first.
     bool renderToImage(Scene& scene, int width, int height, std::vector<uint8_t>& rgba);
+    // The two halves of renderToImage, for whoever times the drawing apart from the read-back:
+    // the picture stays in the offscreen target until the next one is drawn. GL may still be
+    // drawing when drawOffscreen returns (glFinish waits for it).
+    bool drawOffscreen(Scene& scene, int width, int height);
+    bool readOffscreen(std::vector<uint8_t>& rgba);
     // Reads the bound framebuffer back as RGBA rows, top row first.
     static void readPixels(int width, int height, std::vector<uint8_t>& rgba);
 
@@ -47,6 +53,7 @@ private:
         GLuint vertices = 0;
         GLuint indices = 0;
         GLsizei indexCount = 0;
+        bool flat = false;  // every triangle has one normal at its three corners
     };
 
     struct Target {
@@ -64,10 +71,21 @@ private:
     void drawBatches(const glm::mat4& viewProj, const Vec3& cameraPosition, float curve);
     void drawUi(int width, int height);
 
-    GLuint _litProgram = 0;
+    struct LitProgram {
+        GLuint id = 0;
+        GLint viewProj = -1, camera = -1, curve = -1, light = -1;
+    };
+    // The lit shaders of a look, with constants in front of the stage's source.
+    static std::string litSource(Look look, bool vertexLit, const char* stage);
+    void useProgram(const LitProgram& program, const glm::mat4& viewProj, const Vec3& cameraPosition,
+                    float curve);
+    // The look's blending and depth test.
+    void useLook(Look look);
+
+    // Per look, lit for every fragment and then at the vertices.
+    std::array<LitProgram, static_cast<size_t>(Look::Count) * 2> _litPrograms;
     GLuint _uiProgram = 0;
-    GLint _uViewProj = -1, _uCamera = -1, _uCurve = -1, _uLook = -1, _uLight = -1;
-    GLint _uScreen = -1, _uAtlas = -1;
+    GLint _uScreen = -1, _uAtlas = -1, _uSpread = -1;
     std::vector<GpuMesh> _meshes;
     struct BatchGpu {
         GLuint vao = 0;

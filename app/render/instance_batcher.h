@@ -28,7 +28,8 @@ public:
     void clear();
     void add(size_t mesh, Look look, const glm::mat4& model, const ColorRGBA& color);
 
-    // Batches in the order they should be drawn: opaque first, then shadows, then see-through.
+    // Batches in the order they should be drawn: opaque first, the ground last of them (what
+    // stands on it hides part of it), then shadows, then see-through.
     const std::vector<Batch*>& ordered();
     size_t drawCallCount() const;
     size_t instanceCount() const;

@@ -1,6 +1,7 @@
 #include "app/render/primitive_meshes.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
@@ -14,19 +15,37 @@ void addQuad(PrimitiveMesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 normal, Vec3
 }  // namespace
 
 PrimitiveMesh PrimitiveMeshes::build(Primitive primitive) {
+    PrimitiveMesh m;
     switch (primitive) {
         case Primitive::Cube:
-            return cube();
+            m = cube();
+            break;
         case Primitive::Sphere:
-            return sphere(10, 7);
+            m = sphere(10, 7);
+            break;
         case Primitive::Cylinder:
-            return cylinder(14);
+            m = cylinder(14);
+            break;
         case Primitive::Shadow:
-            return shadow();
+            m = shadow();
+            break;
         case Primitive::Count:
             break;
     }
-    return {};
+    windOutward(m);
+    return m;
+}
+
+void PrimitiveMeshes::windOutward(PrimitiveMesh& m) {
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const RenderVertex& a = m.vertices[m.indices[t]];
+        const RenderVertex& b = m.vertices[m.indices[t + 1]];
+        const RenderVertex& c = m.vertices[m.indices[t + 2]];
+        const Vec3 facing = glm::cross(b.position - a.position, c.position - a.position);
+        // The degenerate triangles at a sphere's poles face nowhere and stay as they are.
+        if (glm::dot(facing, a.normal + b.normal + c.normal) < 0)
+            std::swap(m.indices[t + 1], m.indices[t + 2]);
+    }
 }
 
 PrimitiveMesh PrimitiveMeshes::cube() {

@@ -20,6 +20,8 @@ Look lookOf(const Material* material) {
     return Look::Lit;
 }
 
+constexpr float kMeadowReach = 300, kMeadowTop = -0.01f, kMeadowHalfThickness = 0.05f;
+
 float phaseOf(const void* p) {
     const auto bits = reinterpret_cast<uintptr_t>(p);
     return static_cast<float>((bits >> 4) % 997) * 0.173f;
@@ -61,11 +63,14 @@ void SceneCollector::collect(Scene& scene, InstanceBatcher& out) {
 }
 
 // The meadow beyond the fences, so the field never floats in the sky. It leaves open the ground
-// plan of the renderers of shape "pit" (upright boxes), which lie below it.
-void SceneCollector::addMeadow(InstanceBatcher& out) const {
-    constexpr float kReach = 300, kTop = -0.01f, kHalfThickness = 0.05f;
+// plan of the renderers of shape "pit" (upright boxes), which lie below it, and the ground plan
+// of the field's ground, which lies over it: a software rasteriser pays for the fragments the
+// ground hides as well. The opening under the ground stops short of its edges, so no sliver of
+// sky shows between the two.
+void SceneCollector::addMeadow(InstanceBatcher& out) {
+    _holes.clear();
     bool holed = false;
-    Vec2 lo(kReach, kReach), hi(-kReach, -kReach);
+    Vec2 lo(kMeadowReach, kMeadowReach), hi(-kMeadowReach, -kMeadowReach);
     for (const Renderer* r : _renderers) {
         if (!r->isLive() || r->shape != "pit") continue;
         const Vec3 c = r->node().localToWorldMatrix() * glm::vec4(r->localBoundsCenter, 1);
@@ -74,19 +79,74 @@ void SceneCollector::addMeadow(InstanceBatcher& out) const {
         hi = glm::max(hi, Vec2(c.x + e.x, c.z + e.z));
         holed = true;
     }
-    auto strip = [&](Vec2 from, Vec2 to) {
-        if (to.x <= from.x || to.y <= from.y) return;
+    if (holed) _holes.push_back(Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y});
+    for (const Renderer* r : _renderers)
+        if (r->isLive() && r->shape == "ground") addGroundHole(*r);
+    coverAround(out);
+}
+
+// Only a ground that lies level with the axes and over the meadow hides it.
+void SceneCollector::addGroundHole(const Renderer& ground) {
+    constexpr float kTuck = 0.05f;  // how far the meadow reaches under the ground's edges
+    const glm::mat4 world = ground.node().localToWorldMatrix();
+    const Vec3& e = ground.localBoundsExtents;
+    Vec2 lo(kMeadowReach, kMeadowReach), hi(-kMeadowReach, -kMeadowReach);
+    float top = kMeadowReach;
+    Vec3 corners[3];
+    int n = 0;
+    for (const float sx : {-1.0f, 1.0f})
+        for (const float sz : {-1.0f, 1.0f}) {
+            const Vec3 c = world * glm::vec4(ground.localBoundsCenter + Vec3(sx * e.x, 0, sz * e.z), 1);
+            lo = glm::min(lo, Vec2(c.x, c.z));
+            hi = glm::max(hi, Vec2(c.x, c.z));
+            top = std::min(top, c.y);
+            if (n < 3) corners[n++] = c;
+        }
+    const Vec3 across = corners[1] - corners[0], along = corners[2] - corners[0];
+    const float area = std::abs(across.x * along.z - across.z * along.x);
+    const Vec2 size = hi - lo;
+    const bool level = size.x * size.y <= area * 1.001f;
+    if (!level || top < kMeadowTop || size.x <= 2 * kTuck || size.y <= 2 * kTuck) return;
+    _holes.push_back(Rect{lo.x + kTuck, lo.y + kTuck, size.x - 2 * kTuck, size.y - 2 * kTuck});
+}
+
+// Covers the meadow's square but for the holes, once over every point: the square is cut along
+// every hole's edges, and the open cells of each row are joined into strips.
+void SceneCollector::coverAround(InstanceBatcher& out) {
+    _cutsX.assign({-kMeadowReach, kMeadowReach});
+    _cutsZ.assign({-kMeadowReach, kMeadowReach});
+    for (const Rect& h : _holes) {
+        for (const float x : {h.x, h.x + h.width})
+            _cutsX.push_back(std::clamp(x, -kMeadowReach, kMeadowReach));
+        for (const float z : {h.y, h.y + h.height})
+            _cutsZ.push_back(std::clamp(z, -kMeadowReach, kMeadowReach));
+    }
+    for (std::vector<float>* cuts : {&_cutsX, &_cutsZ}) {
+        std::sort(cuts->begin(), cuts->end());
+        cuts->erase(std::unique(cuts->begin(), cuts->end()), cuts->end());
+    }
+    const auto open = [&](Vec2 p) {
+        return std::none_of(_holes.begin(), _holes.end(), [&](const Rect& h) { return h.contains(p); });
+    };
+    const auto strip = [&](Vec2 from, Vec2 to) {
         const Vec2 mid = (from + to) * 0.5f, half = (to - from) * 0.5f;
         const glm::mat4 m =
-            glm::scale(glm::translate(glm::mat4(1.0f), Vec3(mid.x, kTop - kHalfThickness, mid.y)),
-                       Vec3(half.x, kHalfThickness, half.y));
+            glm::scale(glm::translate(glm::mat4(1.0f), Vec3(mid.x, kMeadowTop - kMeadowHalfThickness, mid.y)),
+                       Vec3(half.x, kMeadowHalfThickness, half.y));
         out.add(static_cast<size_t>(Primitive::Cube), Look::Lit, m, meadowColor());
     };
-    if (!holed) return strip(Vec2(-kReach, -kReach), Vec2(kReach, kReach));
-    strip(Vec2(-kReach, -kReach), Vec2(kReach, lo.y));
-    strip(Vec2(-kReach, hi.y), Vec2(kReach, kReach));
-    strip(Vec2(-kReach, lo.y), Vec2(lo.x, hi.y));
-    strip(Vec2(hi.x, lo.y), Vec2(kReach, hi.y));
+    for (size_t j = 0; j + 1 < _cutsZ.size(); ++j) {
+        const float z0 = _cutsZ[j], z1 = _cutsZ[j + 1];
+        size_t runStart = _cutsX.size();
+        for (size_t i = 0; i + 1 < _cutsX.size(); ++i) {
+            const bool isOpen = open(Vec2((_cutsX[i] + _cutsX[i + 1]) * 0.5f, (z0 + z1) * 0.5f));
+            if (isOpen && runStart == _cutsX.size()) runStart = i;
+            if (isOpen) continue;
+            if (runStart != _cutsX.size()) strip(Vec2(_cutsX[runStart], z0), Vec2(_cutsX[i], z1));
+            runStart = _cutsX.size();
+        }
+        if (runStart != _cutsX.size()) strip(Vec2(_cutsX[runStart], z0), Vec2(_cutsX.back(), z1));
+    }
 }
 
 void SceneCollector::addRenderer(const Renderer& renderer, float time, InstanceBatcher& out) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/render/instance_batcher.h"
+#include "platform/math/rect.h"
 
 class Scene;
 class Renderer;
@@ -24,7 +25,9 @@ public:
     static ColorRGBA meadowColor();
 
 private:
-    void addMeadow(InstanceBatcher& out) const;
+    void addMeadow(InstanceBatcher& out);
+    void addGroundHole(const Renderer& ground);
+    void coverAround(InstanceBatcher& out);
     void addRenderer(const Renderer& renderer, float time, InstanceBatcher& out);
     void addEffect(const ParticleEffect& effect, double time, InstanceBatcher& out);
     size_t customMeshIndex(const Mesh* mesh);
@@ -35,4 +38,7 @@ private:
     // When each effect was first seen active; forgotten once it stops showing.
     std::unordered_map<const ParticleEffect*, double> _effectStart;
     std::vector<const ParticleEffect*> _stale;
+    // Where the meadow is left open (ground plan, x and z), and the lines it is cut along.
+    std::vector<Rect> _holes;
+    std::vector<float> _cutsX, _cutsZ;
 };

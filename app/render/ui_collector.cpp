@@ -75,10 +75,14 @@ void UiCollector::collect(Scene& scene, const Camera& camera) {
     _vertices.clear();
     _canvases.clear();
     scene.findObjectsOfType(_canvases);
-    std::stable_sort(_canvases.begin(), _canvases.end(), [](const Canvas* a, const Canvas* b) {
+    const auto below = [](const Canvas* a, const Canvas* b) {
         if (modeRank(*a) != modeRank(*b)) return modeRank(*a) < modeRank(*b);
         return a->sortingOrder < b->sortingOrder;
-    });
+    };
+    // An insertion sort, stable like std::stable_sort but without the buffer that one takes from
+    // the heap on every frame; a screen has a handful of canvases.
+    for (auto next = _canvases.begin(); next != _canvases.end(); ++next)
+        std::rotate(std::upper_bound(_canvases.begin(), next, *next, below), next, next + 1);
     _covers.clear();
     for (Canvas* canvas : _canvases) {
         if (!canvas->isLive()) continue;
@@ -332,9 +336,46 @@ void UiCollector::shape(const std::array<Vec2, 4>& c, const std::array<Vec2, 4>&
 }
 
 void UiCollector::quad(const std::array<Vec2, 4>& c, const ColorRGBA& color, float mode, float smoothing) {
+    const bool round = mode == 2 || mode == 3;
+    // A quad seen in perspective maps its shape coordinates another way than its edges do.
+    const bool parallelogram = glm::length((c[0] + c[2]) - (c[1] + c[3])) < 1e-3f * glm::length(c[2] - c[0]);
+    if (round && parallelogram) return roundShape(c, color, mode, smoothing);
     static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
     static const Vec2 kUv[4] = {Vec2(-1, -1), Vec2(-1, 1), Vec2(1, 1), Vec2(1, -1)};
     for (int i : kOrder) _vertices.push_back(UiVertex{c[i], kUv[i], color, color, mode, 0, smoothing, 0});
+}
+
+// A disc or a ring as a polygon round it rather than its whole square: the rasteriser shades
+// every fragment of a triangle, and the square's corners and the ring's middle are clear. The
+// polygon's edges touch the unit circle from outside, and a ring's hole stays inside the radius
+// where the ring is wholly clear, so the same fragments show.
+void UiCollector::roundShape(const std::array<Vec2, 4>& c, const ColorRGBA& color, float mode,
+                             float smoothing) {
+    constexpr int kSides = 12;
+    static const std::array<Vec2, kSides + 1> kRound = [] {
+        std::array<Vec2, kSides + 1> round;
+        const float outer = 1.0f / std::cos(3.14159265f / kSides);
+        for (int k = 0; k <= kSides; ++k) {
+            const float a = 6.2831853f * static_cast<float>(k % kSides) / kSides;
+            round[k] = Vec2(std::cos(a), std::sin(a)) * outer;
+        }
+        return round;
+    }();
+    // The ring's hole: its corners lie on the circle where the ring starts to show.
+    const float hole = mode == 3 ? (0.84f - smoothing) * std::cos(3.14159265f / kSides) : 0.0f;
+    const auto vertex = [&](Vec2 uv) {
+        return UiVertex{
+            along(c, (uv.x + 1) * 0.5f, (uv.y + 1) * 0.5f), uv, color, color, mode, 0, smoothing, 0};
+    };
+    for (int k = 0; k < kSides; ++k) {
+        const Vec2 a = kRound[k], b = kRound[k + 1];
+        if (hole <= 0) {
+            for (const Vec2 uv : {Vec2(0), a, b}) _vertices.push_back(vertex(uv));
+            continue;
+        }
+        const Vec2 ia = a * hole, ib = b * hole;
+        for (const Vec2 uv : {a, b, ib, a, ib, ia}) _vertices.push_back(vertex(uv));
+    }
 }
 
 void UiCollector::glyphQuad(const std::array<Vec2, 4>& c, Vec2 uv0, Vec2 uv1, const ColorRGBA& face,

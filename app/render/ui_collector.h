@@ -59,6 +59,7 @@ private:
     void worldLabel(const TextLabel& label, const Camera& camera);
     void worldImage(const UiImage& image, const Camera& camera);
     void quad(const std::array<Vec2, 4>& corners, const ColorRGBA& color, float mode, float smoothing);
+    void roundShape(const std::array<Vec2, 4>& corners, const ColorRGBA& color, float mode, float smoothing);
     // A quad with its own shape coordinates (-1..1 spans a whole disc or ring).
     void shape(const std::array<Vec2, 4>& corners, const std::array<Vec2, 4>& uv, const ColorRGBA& color,
                float mode, float smoothing);

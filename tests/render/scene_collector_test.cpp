@@ -73,17 +73,18 @@ TEST(SceneCollectorTest, HiddenAndDisabledRenderersAreLeftOut) {
     EXPECT_EQ(batcher.instanceCount(), 2u);
 }
 
-TEST(InstanceBatcherTest, DrawsOpaqueThenShadowsThenSeeThroughAndKeepsStorage) {
+TEST(InstanceBatcherTest, DrawsOpaqueThenTheGroundThenShadowsThenSeeThroughAndKeepsStorage) {
     InstanceBatcher batcher;
     const glm::mat4 m(1.0f);
     batcher.add(2, Look::Translucent, m, ColorRGBA());
     batcher.add(0, Look::Shadow, m, ColorRGBA());
+    batcher.add(0, Look::Ground, m, ColorRGBA());
     batcher.add(1, Look::Lit, m, ColorRGBA());
     batcher.add(1, Look::Lit, m, ColorRGBA());
     std::vector<Look> order;
     for (const auto* b : batcher.ordered()) order.push_back(b->look);
-    EXPECT_EQ(order, (std::vector<Look>{Look::Lit, Look::Shadow, Look::Translucent}));
-    EXPECT_EQ(batcher.drawCallCount(), 3u);
+    EXPECT_EQ(order, (std::vector<Look>{Look::Lit, Look::Ground, Look::Shadow, Look::Translucent}));
+    EXPECT_EQ(batcher.drawCallCount(), 4u);
     batcher.clear();
     EXPECT_EQ(batcher.drawCallCount(), 0u);
     EXPECT_TRUE(batcher.ordered().empty());
@@ -201,4 +202,77 @@ TEST(SceneCollectorTest, TheMeadowOpensOverAPitAndCoversTheRestOnce) {
             EXPECT_EQ(meadowOver(batcher, p.x, p.z), shown ? p.open : p.hidden)
                 << "at " << p.x << ", " << p.z << (shown ? " with the pit" : " without it");
     }
+}
+
+// The ground hides the meadow under it, so the meadow is left open there but for a margin under
+// the ground's edges, where a sliver of sky would show; a ground turned off the axes or lying
+// below the meadow hides nothing of it.
+TEST(SceneCollectorTest, TheMeadowOpensUnderALevelGroundButForItsEdges) {
+    const Material grass{"Grass", ColorRGBA(0.5f, 0.8f, 0.4f, 1), "lit"};
+    const struct {
+        const char* ground;
+        Vec3 at;
+        float yaw;  // degrees
+        bool opens;
+    } grounds[] = {
+        {"level", Vec3(0, 0, 10), 0, true},
+        {"turned", Vec3(0, 0, 10), 30, false},
+        {"sunk below the meadow", Vec3(0, -1, 10), 0, false},
+    };
+    const struct {
+        float x, z;
+        bool underGround;  // well inside its plan
+    } points[] = {
+        {0, 10, true},      {-9.5f, -4.5f, true}, {9.5f, 24.5f, true}, {9.99f, 10, false},
+        {0, 24.99f, false}, {10.5f, 10, false},   {0, -6, false},      {-250, 250, false},
+    };
+    for (const auto& g : grounds) {
+        Scene scene;
+        SceneNode& node = scene.createNode("Ground");
+        node.setLocalPosition(g.at);
+        node.setLocalRotation(quatFromEuler(Vec3(0, g.yaw, 0)));
+        auto& ground = node.addComponent<MeshRenderer>();
+        ground.shape = "ground";
+        ground.localBoundsExtents = Vec3(10, 0.01f, 15);
+        ground.setSharedMaterial(&grass);
+        scene.start();
+        SceneCollector collector;
+        InstanceBatcher batcher;
+        collector.collect(scene, batcher);
+        for (const auto& p : points)
+            EXPECT_EQ(meadowOver(batcher, p.x, p.z), g.opens && p.underGround ? 0 : 1)
+                << "at " << p.x << ", " << p.z << " by a " << g.ground << " ground";
+    }
+}
+
+// The field's ground ends where the squid finish's pit begins: between the two openings the
+// meadow still covers every point once.
+TEST(SceneCollectorTest, TheMeadowCoversOnceAroundAGroundAndAPitSideBySide) {
+    Scene scene;
+    const Material m{"M", ColorRGBA(0.5f, 0.8f, 0.4f, 1), "lit"};
+    auto& ground = scene.createNode("Ground").addComponent<MeshRenderer>();
+    ground.shape = "ground";
+    ground.localBoundsExtents = Vec3(10, 0.01f, 10);  // x and z from -10 to 10
+    ground.setSharedMaterial(&m);
+    SceneNode& pitNode = scene.createNode("Pit");
+    pitNode.setLocalPosition(Vec3(0, 0, 15));
+    auto& pit = pitNode.addComponent<MeshRenderer>();
+    pit.shape = "pit";
+    pit.localBoundsCenter = Vec3(0, -4, 0);
+    pit.localBoundsExtents = Vec3(10.5f, 4, 5);  // x from -10.5 to 10.5, z from 10 to 20
+    pit.setSharedMaterial(&m);
+    scene.start();
+    SceneCollector collector;
+    InstanceBatcher batcher;
+    collector.collect(scene, batcher);
+    const struct {
+        float x, z;
+        int pieces;
+    } points[] = {
+        {0, 0, 0},     {0, 15, 0},  {10.2f, 15, 0}, {10.2f, 5, 1}, {-10.2f, 5, 1},
+        {0, 9.99f, 1}, {11, 15, 1}, {0, 21, 1},     {0, -11, 1},   {200, -200, 1},
+    };
+    for (const auto& p : points)
+        EXPECT_EQ(meadowOver(batcher, p.x, p.z), p.pieces) << "at " << p.x << ", " << p.z;
+    EXPECT_LE(batcher.instanceCount(), 12u) << "the meadow is a few strips, not a grid of cells";
 }

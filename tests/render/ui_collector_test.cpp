@@ -173,3 +173,72 @@ TEST_F(UiCollectorTest, ButtonIsARaisedRoundedSlabUnderItsLabel) {
     for (const UiVertex& vertex : v) corners += vertex.mode == 2 ? 1 : 0;
     EXPECT_EQ(corners, 2 * 4 * 6);
 }
+
+namespace {
+// The triangles of one mode that hold `p`, and the shape coordinates interpolated there.
+int trianglesOver(const std::vector<UiVertex>& v, float mode, Vec2 p, Vec2& uv) {
+    int over = 0;
+    for (size_t i = 0; i + 2 < v.size(); i += 3) {
+        if (v[i].mode != mode) continue;
+        const Vec2 a = v[i].position, b = v[i + 1].position, c = v[i + 2].position;
+        const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+        const float wb = ((p.x - a.x) * (c.y - a.y) - (c.x - a.x) * (p.y - a.y)) / area;
+        const float wc = ((b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y)) / area;
+        if (wb < 0 || wc < 0 || wb + wc > 1) continue;
+        ++over;
+        uv = v[i].uv * (1 - wb - wc) + v[i + 1].uv * wb + v[i + 2].uv * wc;
+    }
+    return over;
+}
+
+float areaOf(const std::vector<UiVertex>& v, float mode) {
+    float sum = 0;
+    for (size_t i = 0; i + 2 < v.size(); i += 3) {
+        if (v[i].mode != mode) continue;
+        const Vec2 a = v[i].position, b = v[i + 1].position, c = v[i + 2].position;
+        sum += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+    }
+    return sum;
+}
+}  // namespace
+
+// Discs and rings are polygons round what shows of them, not whole squares: every point of the
+// disc, and of the ring's band, is drawn once with its own shape coordinates, and the square's
+// corners and the ring's hole, which are clear, are not drawn at all.
+TEST_F(UiCollectorTest, DiscsAndRingsCoverWhatShowsOfThemAndLittleElse) {
+    // The joystick's base: a disc under a ring, 100 pixels across, centred on (270, 480).
+    image(Vec2(0.5f, 0.5f), Vec2(200, 200), Vec2(0, 0)).sprite = "joystick_base";
+    UiCollector ui(atlas);
+    ui.collect(scene, scene.service<VirtualCameraRig>().camera());
+    const auto& v = ui.vertices();
+    const Vec2 centre(270, 480);
+    constexpr float kRadius = 50, kRingSoftness = 0.03f;
+    // The grid is off the polygons' edges, which two triangles share.
+    for (float y = -1.3013f; y <= 1.3f; y += 0.0497f) {
+        for (float x = -1.2987f; x <= 1.3f; x += 0.0511f) {
+            const Vec2 shape(x, y);
+            const float r = glm::length(shape);
+            Vec2 uv;
+            const int disc = trianglesOver(v, 2, centre + shape * kRadius, uv);
+            if (disc == 1) {
+                EXPECT_LT(glm::length(uv - shape), 1e-3f) << "disc at " << x << ", " << y;
+            }
+            if (r < 0.99f || r > 1.04f) {
+                EXPECT_EQ(disc, r < 1 ? 1 : 0) << "disc at " << x << ", " << y;
+            }
+            const int ring = trianglesOver(v, 3, centre + shape * kRadius, uv);
+            if (ring == 1) {
+                EXPECT_LT(glm::length(uv - shape), 1e-3f) << "ring at " << x << ", " << y;
+            }
+            if (r > 0.84f - kRingSoftness + 0.01f && r < 0.99f) {
+                EXPECT_EQ(ring, 1) << "ring at " << x << ", " << y;
+            }
+            if (r < 0.75f || r > 1.04f) {
+                EXPECT_EQ(ring, 0) << "ring at " << x << ", " << y;
+            }
+        }
+    }
+    const float square = 4 * kRadius * kRadius;
+    EXPECT_LT(areaOf(v, 2), 0.82f * square);
+    EXPECT_LT(areaOf(v, 3), 0.45f * square);
+}
