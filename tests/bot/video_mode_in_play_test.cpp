@@ -30,7 +30,8 @@ protected:
     int sheepOf(const Finish& pen) {
         int n = 0;
         for (const Flock* flock : session.field().flocks) {
-            if (!flock->node().activeInHierarchy() || flock->FlockAgentType != FlockAgentType::Sheep) continue;
+            if (!flock->node().activeInHierarchy() || flock->FlockAgentType != FlockAgentType::Sheep)
+                continue;
             for (const FlockAgent* agent : flock->AgentList)
                 if (approxEqual(agent->FlockAgentColor, pen.FlockAgentColor)) ++n;
         }
