@@ -4,8 +4,8 @@
 // play of a session (cold: the pools grow as the level needs more clones than they hold) and as
 // the play that follows (warm: the video mode plays record 21 again; after the won level 5 comes
 // level 6). The counters say how much faster than real time the play runs, how many allocations
-// a frame makes on average and how many of its frames make any, and how many agents were out of
-// the pools at most.
+// a frame makes on average and how many of its frames make any, and how many agents (steered or
+// delivered) were out of the pools when the level was won.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -28,7 +28,6 @@
 namespace {
 size_t gAllocations = 0;
 }  // namespace
-
 
 // Every heap allocation of the process passes here, so a frame's count can be read off. Out of
 // line: once our malloc-backed new is inlined, the compiler pairs the malloc with a delete and
@@ -68,8 +67,8 @@ size_t agentsOut(Scene& scene) {
     static std::vector<FlockAgent*> agents;
     agents.clear();
     scene.findObjectsOfType(agents);
-    return static_cast<size_t>(
-        std::count_if(agents.begin(), agents.end(), [](const FlockAgent* a) { return a->node().activeInHierarchy(); }));
+    return static_cast<size_t>(std::count_if(
+        agents.begin(), agents.end(), [](const FlockAgent* a) { return a->node().activeInHierarchy(); }));
 }
 
 // Arguments: the saved level, 1 for the video mode, and which play of the session is measured.
@@ -79,7 +78,7 @@ void BM_PlayWithTheBot(benchmark::State& state) {
     const bool video = state.range(1) != 0;
     const int measured = static_cast<int>(state.range(2));
     double simulated = 0;
-    size_t frames = 0, allocations = 0, allocatingFrames = 0, peak = 0;
+    size_t frames = 0, allocations = 0, allocatingFrames = 0, atWin = 0;
     int won = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -97,13 +96,19 @@ void BM_PlayWithTheBot(benchmark::State& state) {
         }
         HerdingBot bot(session->scene(), session.get());
         size_t before = gAllocations;
+        bool counted = false;
         session->setRender([&] {
             const size_t made = gAllocations - before;
             allocations += made;
             allocatingFrames += made > 0 ? 1 : 0;
 
             ++frames;
-            peak = std::max(peak, agentsOut(session->scene()));
+            // Once, in the first frame of the win: a scan of the scene every frame would weigh
+            // on the timed play.
+            if (!counted && session->inState("Win")) {
+                atWin = std::max(atWin, agentsOut(session->scene()));
+                counted = true;
+            }
             before = gAllocations;
         });
         state.ResumeTiming();
@@ -125,7 +130,7 @@ void BM_PlayWithTheBot(benchmark::State& state) {
         frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
     state.counters["allocating_frames_share"] =
         frames > 0 ? static_cast<double>(allocatingFrames) / static_cast<double>(frames) : 0.0;
-    state.counters["peak_agents"] = static_cast<double>(peak);
+    state.counters["agents_at_win"] = static_cast<double>(atWin);
 }
 
 }  // namespace
