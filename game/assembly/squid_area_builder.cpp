@@ -11,17 +11,18 @@
 #include "platform/render/renderer.h"
 
 namespace {
-constexpr float kPitDepth = SquidAreaBuilder::kPitDepth;
+constexpr float kPitDepth = 8.0f;
 constexpr float kWall = 0.1f;
 // The rows lie just below the pen floors, so the pens draw over them.
 constexpr float kRowTop = 0.008f;
 constexpr float kRowHalfThickness = 0.05f;
 // A hairline between the rows shows the trapdoors' edges.
 constexpr float kSeam = 0.06f;
-// The money fills the pit up to its top, which sits this far below the pool node. Deep, so that
-// sheep it overtakes while they fall are pushed out through its top, never its bottom.
+// The money fills the pit up to its top, which sits this far below the pool node: raised, 1.2
+// below the rim, so the sheep lie in the pool rather than on it. Deep, so that sheep it
+// overtakes while they fall are pushed out through its top, never its bottom.
 constexpr float kMoneyHalfHeight = kPitDepth * 0.5f;
-constexpr float kMoneyTop = -SquidAreaBuilder::kRaisedMoneyDepth;
+constexpr float kMoneyTop = -1.2f;
 // What stops falling sheep is thicker than a step of their fall.
 constexpr float kStopThickness = 1.0f;
 

@@ -16,9 +16,6 @@ class SquidAreaBuilder {
 public:
     // World height the pool is raised to by the squid finish.
     static constexpr float kPoolRaisedY = 13.0f;
-    // How far below the rim the raised money's top lies: the sheep lie in the pool, not on it.
-    static constexpr float kRaisedMoneyDepth = 1.2f;
-    static constexpr float kPitDepth = 8.0f;
 
     // Needs the level manager of `field` and the field's geometry. Returns the area's root.
     static SceneNode& build(Scene& scene, FieldAssets& assets, Field& field);

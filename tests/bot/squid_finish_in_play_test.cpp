@@ -153,6 +153,7 @@ TEST(SquidFinishInPlay, ARecordWithTheFlagDropsItsSheepRaisesThePoolAndTheNextPl
     ASSERT_GE(area.pool->childCount(), 1u);
     const Finish& pen = *session.field().pens.at(0);
     const Vec3 floorBuilt = pen.Plane()->localPosition();
+    const int floorIndex = pen.Plane()->siblingIndex();
     const Quat leftBuilt = area.left->localRotation(), rightBuilt = area.right->localRotation();
     const float middleBuiltY = area.middle->worldPosition().y, poolBuiltY = area.pool->worldPosition().y;
     EXPECT_FALSE(area.pool->activeSelf());
@@ -184,6 +185,7 @@ TEST(SquidFinishInPlay, ARecordWithTheFlagDropsItsSheepRaisesThePoolAndTheNextPl
     EXPECT_TRUE(plain.threwCoins);
     EXPECT_TRUE(plain.showedPlain) << "a plain level shows nothing of the area, and grass over its place";
     EXPECT_EQ(pen.Plane()->parent(), &pen.node());
+    EXPECT_EQ(pen.Plane()->siblingIndex(), floorIndex);
     EXPECT_TRUE(approxEqual(pen.Plane()->localPosition(), floorBuilt));
     ASSERT_TRUE(plain.atWin.has_value());
     EXPECT_LT(plain.atWin->afterCompletion, 0.5);

@@ -293,8 +293,8 @@ void LevelManager::openPenFloors() {
         if (!floor) continue;
         SceneNode* row = rowUnder(floor->worldPosition(), {_squidLeftRow, _squidMiddleRow, _squidRightRow});
         if (!row) continue;
-        _carriedFloors.push_back(
-            CarriedFloor{floor, &pen->node(), floor->localPosition(), floor->localRotation()});
+        _carriedFloors.push_back(CarriedFloor{floor, &pen->node(), floor->localPosition(),
+                                              floor->localRotation(), floor->siblingIndex()});
         floor->setParent(row, true);
     }
 }
@@ -303,6 +303,7 @@ void LevelManager::closePenFloors() {
     for (const CarriedFloor& carried : _carriedFloors) {
         if (!carried.floor || !carried.pen) continue;
         carried.floor->setParent(carried.pen, false);
+        carried.floor->setSiblingIndex(carried.siblingIndex);
         carried.floor->setLocalPosition(carried.position);
         carried.floor->setLocalRotation(carried.rotation);
     }

@@ -156,6 +156,7 @@ private:
         Ref<SceneNode> pen;
         Vec3 position{0, 0, 0};
         Quat rotation{1, 0, 0, 0};
+        int siblingIndex = 0;
     };
     std::vector<CarriedFloor> _carriedFloors;
     std::vector<Ref<Collider>> _fallVolumes;
