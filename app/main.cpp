@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     bool headless = false;
     bool bot = false;
     bool novice = false;
+    bool video = false;
     int levels = 1;
     uint64_t seed = 1;
     std::string dataDir;
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     app.add_flag("--novice", novice, "let a model of a new player play")->excludes("--bot");
     app.add_option("--levels", levels, "number of levels to play, from the saved level on")
         ->check(CLI::Range(1, 10000));
+    app.add_flag("--video", video, "video mode: every level plays record 21, whose pens want more sheep");
     app.add_option("--seed", seed, "seed of the game's random draws");
     app.add_option("--data-dir", dataDir, "folder for the save file, preferences and analytics");
     app.add_option("--asset-dir", assetDir, "folder of levels/, config/, meshes/ and sounds/");
@@ -75,6 +77,7 @@ int main(int argc, char** argv) {
     options.assetDir = assetDir;
     options.dataDir = DataFolder::resolve(dataDir);
     options.seed = seed;
+    options.videoMode = video;
     GameSession session(options);
 
 #ifndef HERDING_HEADLESS_ONLY

@@ -173,6 +173,7 @@ bool HerdingBot::gatherScene() {
     GameManager* game = registered<GameManager>();
     if (!game || !game->IsGameInProgress()) return false;
     LevelManager* level = registered<LevelManager>();
+    _videoMode = level && level->CpiVideo;
     _player = level && level->Player ? level->Player.get() : _scene.findObjectOfType<Player>();
     if (!_player || !_player->node().activeInHierarchy() || !_player->_canMove) return false;
     _dog = ground(_player->node().worldPosition());
@@ -302,7 +303,8 @@ std::optional<Vec2> HerdingBot::chasePoint() {
 }
 
 Finish* HerdingBot::choosePen() {
-    if (_targetPen && std::find(_pens.begin(), _pens.end(), _targetPen) != _pens.end()) {
+    if (_targetPen && std::find(_pens.begin(), _pens.end(), _targetPen) != _pens.end() &&
+        !leftAsFull(*_targetPen)) {
         gatherSheep(*_targetPen);
         if (!_sheep.empty()) return _targetPen;
     }
@@ -310,6 +312,7 @@ Finish* HerdingBot::choosePen() {
     bool bestNeedsSheep = false;
     float bestDistance = 0;
     for (Finish* pen : _pens) {
+        if (leftAsFull(*pen)) continue;
         gatherSheep(*pen);
         if (_sheep.empty()) continue;
         const bool needsSheep = pen->CurrentAgent < pen->MinRequiredAgent;
@@ -323,6 +326,15 @@ Finish* HerdingBot::choosePen() {
     }
     if (best) gatherSheep(*best);
     return best;
+}
+
+// In the video mode the gates make far more sheep than the pens want: once a pen is full, the
+// sheep of its colour left over are left alone while another pen still needs sheep.
+bool HerdingBot::leftAsFull(const Finish& pen) const {
+    if (!_videoMode || pen.CurrentAgent < pen.MinRequiredAgent) return false;
+    for (const Finish* other : _pens)
+        if (other->CurrentAgent < other->MinRequiredAgent) return true;
+    return false;
 }
 
 void HerdingBot::gatherSheep(const Finish& pen) {
@@ -656,8 +668,18 @@ Vec2 HerdingBot::route(const Vec2& target, const std::vector<Disc>& discs) {
 // back and forth between two of them.
 Vec2 HerdingBot::goRound(const Vec2& target, const Disc& disc) {
     if (_sense == 0) _sense = chooseSense(target, disc);
-    const float sense = static_cast<float>(_sense);
+    const Vec2 way = wayRound(disc, _sense, target);
+    if (!_videoMode || withinDogBounds(_dog + unitOr(way, Vec2(0, 0)))) return way;
+    // The video mode's big herds stand near the fences, where the way round can lead the dog
+    // where it cannot go: it would stay pinned there. The other way is taken if it is open.
+    const Vec2 other = wayRound(disc, -_sense, target);
+    if (!withinDogBounds(_dog + unitOr(other, Vec2(0, 0)))) return way;
+    _sense = -_sense;
+    return other;
+}
 
+Vec2 HerdingBot::wayRound(const Disc& disc, int way, const Vec2& target) const {
+    const float sense = static_cast<float>(way);
     const Vec2 offset = _dog - disc.centre;
     const float distance = glm::length(offset);
     const Vec2 radial = unitOr(offset, leftOf(unitOr(target - disc.centre, Vec2(0, 1))));
@@ -699,6 +721,11 @@ bool HerdingBot::arcWalkable(const Disc& disc, int sense, float sweep) const {
         if (!walkable(disc.centre + turned(radial, static_cast<float>(sense) * angle) * disc.radius))
             return false;
     return true;
+}
+
+// The dog stops short of the fences, where sheep can still stand.
+bool HerdingBot::withinDogBounds(const Vec2& point) const {
+    return _player->WithinBoundary(point.x, point.y);
 }
 
 Vec2 HerdingBot::standable(const Vec2& point) const {

@@ -150,6 +150,7 @@ private:
     // Keeps the pen being herded while sheep of its colour are left in the flocks, else picks
     // the one whose sheep are nearest to the dog, preferring pens that still need sheep.
     Finish* choosePen();
+    bool leftAsFull(const Finish& pen) const;
     // The sheep of the pen's colour still steered by their flocks, and their centre.
     void gatherSheep(const Finish& pen);
     void findGroup();
@@ -181,9 +182,12 @@ private:
     Vec2 route(const Vec2& target, const std::vector<Disc>& discs);
     Vec2 keepOff(const Vec2& direction) const;
     Vec2 goRound(const Vec2& target, const Disc& disc);
+    // The direction round `disc` towards `target`, going `way` round (+1 or -1, as _sense).
+    Vec2 wayRound(const Disc& disc, int way, const Vec2& target) const;
     int chooseSense(const Vec2& target, const Disc& disc) const;
     // Whether the circle round `disc` can be walked from the dog's side for `sweep` radians.
     bool arcWalkable(const Disc& disc, int sense, float sweep) const;
+    bool withinDogBounds(const Vec2& point) const;
     bool walkable(const Vec2& point) const;
     // The point, or the nearest one a sheep could stand on.
     Vec2 standable(const Vec2& point) const;
@@ -204,6 +208,7 @@ private:
     std::vector<Flock*> _flocks;
     NavigationSurface* _surface = nullptr;
     Vec2 _dog{0, 0};
+    bool _videoMode = false;
 
     // Remembered between steps only as identities: compared with what the scene shows now and
     // never read unless found there again.

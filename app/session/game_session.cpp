@@ -5,6 +5,7 @@
 #include "app/session/level_run.h"
 #include "app/session/press_router.h"
 #include "framework/managers/game_manager.h"
+#include "game/level/flow/level_manager.h"
 #include "platform/analytics/analytics.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/log.h"
@@ -34,6 +35,8 @@ GameSession::GameSession(const SessionOptions& options) : _options(options) {
     FieldOptions fieldOptions;
     fieldOptions.assetDir = options.assetDir;
     _field = FieldBuilder::build(*_scene, _assets, fieldOptions);
+    // Before start: the first level is built as the game starts.
+    if (_field.levelManager) _field.levelManager->CpiVideo = options.videoMode;
     _scene->start();
 }
 

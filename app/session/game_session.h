@@ -20,6 +20,9 @@ struct SessionOptions {
     std::string dataDir;
     uint64_t seed = 1;
     float frameTime = 1.0f / 60.0f;
+    // Video mode: every level plays record 21, whose pens want 30 and 50 sheep more than its
+    // flocks bring.
+    bool videoMode = false;
     // The sound output (a front end's); none keeps the scene's silent null device. It must
     // outlive the session.
     AudioDevice* audio = nullptr;

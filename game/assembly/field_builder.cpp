@@ -204,7 +204,10 @@ void Builder::build(const FieldOptions& options) {
     ui();
     cameras();
     GateBuilder::build(_scene, _assets, _field);
-    SquidAreaBuilder::build(_scene, _assets, _field);
+    SceneNode& squidArea = SquidAreaBuilder::build(_scene, _assets, _field);
+    SceneNode& ground = *_scene.findNode("Ground");
+    _field.levelManager->SetSquidLooks({&squidArea, ground.findChild("GrassToPit")},
+                                       {ground.findChild("Grass")});
     levels(options);
 }
 
@@ -251,10 +254,14 @@ void Builder::ground() {
     SceneNode& g = node("Ground", nullptr, Vec3(0, 0, (c.fieldTop + c.fieldBottom) * 0.5f));
     g.setLayer(Layers::of(_scene).index("WalkableGround"));
     box(g, Vec3(c.fieldHalfWidth * 2, 1, depth), Vec3(0, -0.5f, 0));
-    // The grass stops where the squid finish area's pit begins; the ground still walks through.
+    draw(node("Grass", &g), "ground", _groundMaterial, Vec3(c.fieldHalfWidth, 0.01f, depth * 0.5f));
+    // In squid levels the grass stops where the finish area's pit begins; the ground still walks
+    // through.
     const float grassDepth = SquidAreaBuilder::nearEdgeZ(_field) - c.fieldBottom;
-    draw(g, "ground", _groundMaterial, Vec3(c.fieldHalfWidth, 0.01f, grassDepth * 0.5f)).localBoundsCenter =
-        Vec3(0, 0, (grassDepth - depth) * 0.5f);
+    SceneNode& toPit = node("GrassToPit", &g);
+    toPit.setActive(false);
+    draw(toPit, "ground", _groundMaterial, Vec3(c.fieldHalfWidth, 0.01f, grassDepth * 0.5f))
+        .localBoundsCenter = Vec3(0, 0, (grassDepth - depth) * 0.5f);
 }
 
 void Builder::fences() {
@@ -358,6 +365,7 @@ SceneNode& Builder::agentTemplate(const std::string& name, const std::string& la
     SceneNode& number = _scene.createNode("Number", &t);
     number.setLocalPosition(Vec3(0, 1.2f, 0));
     agent.NumberText = &number.addComponent<TextLabel>();
+    SquidAreaBuilder::addFallVolume(_scene, t, radius);
     return t;
 }
 

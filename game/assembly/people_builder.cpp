@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/assembly/field.h"
+#include "game/assembly/squid_area_builder.h"
 #include "game/flock/flock_agent.h"
 #include "platform/animation/animator.h"
 #include "platform/core/scene.h"
@@ -28,6 +29,7 @@ void PeopleBuilder::addModels(Scene& scene, SceneNode& agentTemplate, float heig
         SceneNode& number = scene.createNode("Number", &model);
         number.setLocalPosition(Vec3(0, height + 0.3f, 0));
         number.addComponent<TextLabel>();
+        SquidAreaBuilder::addFallVolume(scene, model, height * 0.25f);
         models.push_back(&model);
     }
     agent->SetPeoples(std::move(models));

@@ -50,6 +50,10 @@ public:
         _ZBoundaryMinLimit = min;
         _ZBoundaryMaxLimit = max;
     }
+    bool WithinBoundary(float x, float z) const {
+        return x >= _XBoundaryMinLimit && x <= _XBoundaryMaxLimit && z >= _ZBoundaryMinLimit &&
+               z <= _ZBoundaryMaxLimit;
+    }
 
 private:
     void ShowChosenLook();

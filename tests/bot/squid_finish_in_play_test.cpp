@@ -3,13 +3,16 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/bot/herding_bot.h"
 #include "app/session/game_session.h"
+#include "framework/pooling/poolable_object.h"
 #include "game/flock/flock_agent.h"
 #include "game/level/flow/finish.h"
 #include "game/level/flow/level_manager.h"
 #include "platform/core/scene.h"
+#include "platform/render/renderer.h"
 #include "support/game_assets_copy.h"
 #include "support/session_options.h"
 
@@ -26,33 +29,68 @@ bool sameRotation(const Quat& a, const Quat& b) {
     return std::abs(glm::dot(a, b)) > 1 - 1e-4f;
 }
 
-// The finish area as the shipped field builds it.
+// The finish area as the shipped field builds it, and the grass that shows instead of it.
 struct Area {
     explicit Area(const Scene& scene)
-        : left(scene.findNode("SquidLeftRow")),
+        : root(scene.findNode("SquidArea")),
+          left(scene.findNode("SquidLeftRow")),
           middle(scene.findNode("SquidMiddleRow")),
           right(scene.findNode("SquidRightRow")),
-          pool(scene.findNode("SquidPool")) {}
+          pool(scene.findNode("SquidPool")),
+          money(scene.findNode("Money")),
+          grass(scene.findNode("Grass")),
+          grassToPit(scene.findNode("GrassToPit")) {}
+    SceneNode* root;
     SceneNode* left;
     SceneNode* middle;
     SceneNode* right;
     SceneNode* pool;
+    SceneNode* money;
+    SceneNode* grass;
+    SceneNode* grassToPit;
+
+    bool built() const { return root && left && middle && right && pool && money && grass && grassToPit; }
+    // Squid level: the area and the grass up to its pit; plain: the grass over the whole field.
+    bool showsSquid() const {
+        return root->activeInHierarchy() && grassToPit->activeInHierarchy() && !grass->activeInHierarchy();
+    }
+    bool showsPlain() const {
+        return !root->activeInHierarchy() && !grassToPit->activeInHierarchy() && grass->activeInHierarchy();
+    }
+    float moneyTop() const {
+        const auto* r = money->getComponent<MeshRenderer>();
+        return money->worldPosition().y + r->localBoundsCenter.y + r->localBoundsExtents.y;
+    }
 };
 
-// How the area and the delivered sheep stood in the first frame of the win.
+// How the area, the pen's floor and the delivered sheep stood in the first frame of the win.
 struct AtWin {
     double afterCompletion = 0;
     Quat left, right;
-    float middleY = 0, poolY = 0;
+    float middleY = 0, poolY = 0, floorY = 0;
     bool poolActive = false, sprayActive = true;
-    size_t fallen = 0, handed = 0;
+    bool floorOnItsPen = false;
+    // Delivered pink sheep lying in the raised money: below the rows, on or above its top.
+    size_t inPool = 0, handed = 0;
 };
 
 struct SquidRun {
     LevelResult result;
     std::optional<AtWin> atWin;
     bool movedBeforeTwoSeconds = false;
+    bool showedSquid = true, showedPlain = true;
+    bool threwCoins = false;
 };
+
+using VelmoEngine::Scripts::Pooling::PoolableObject;
+
+bool coinShows(Scene& scene) {
+    std::vector<PoolableObject*> pooled;
+    scene.findObjectsOfType(pooled);
+    for (const PoolableObject* p : pooled)
+        if (p->PoolName == "Coin" && p->node().activeInHierarchy()) return true;
+    return false;
+}
 
 SquidRun playWatching(GameSession& session, const Area& area) {
     HerdingBot bot(session.scene());
@@ -64,8 +102,15 @@ SquidRun playWatching(GameSession& session, const Area& area) {
     std::optional<double> completedAt;
     SquidRun run;
     // Watched after each frame's update, so the frame that enters the win is seen too.
+    const SceneNode* floor = pen.Plane();
     session.setRender([&] {
         now += frame;
+        // In play only: the frame that leaves the win panel already builds the next level.
+        if (session.inState("GameInProgress")) {
+            run.showedSquid = run.showedSquid && area.showsSquid();
+            run.showedPlain = run.showedPlain && area.showsPlain();
+        }
+        if (!run.threwCoins && coinShows(session.scene())) run.threwCoins = true;
         if (!completedAt && pen.MinRequiredAgent > 0 && pen.CurrentAgent == pen.MinRequiredAgent)
             completedAt = now;
         if (completedAt && now - *completedAt < 2.0 &&
@@ -80,11 +125,15 @@ SquidRun playWatching(GameSession& session, const Area& area) {
         w.poolY = area.pool->worldPosition().y;
         w.poolActive = area.pool->activeSelf();
         w.sprayActive = area.pool->child(0)->activeSelf();
+        w.floorY = floor->worldPosition().y;
+        w.floorOnItsPen = floor->parent() == &pen.node();
+        const float rowY = area.middle->parent()->worldPosition().y;
         // Held here: ranging over the optional a call returns would read a destroyed temporary.
         if (const auto agents = level.FinishAgents())
             for (const FlockAgent* a : *agents) {
                 ++w.handed;
-                if (a->node().worldPosition().y < -2) ++w.fallen;
+                const float y = a->node().worldPosition().y;
+                if (y < rowY - 0.5f && y > area.moneyTop() - 0.05f) ++w.inPool;
             }
         run.atWin = w;
     });
@@ -100,8 +149,11 @@ TEST(SquidFinishInPlay, ARecordWithTheFlagDropsItsSheepRaisesThePoolAndTheNextPl
     GameSession session(sessionOptions(assets.path(), data.path(), 7));
     ASSERT_TRUE(session.field().errors.empty()) << session.field().errors.front();
     const Area area(session.scene());
-    ASSERT_TRUE(area.left && area.middle && area.right && area.pool);
+    ASSERT_TRUE(area.built());
     ASSERT_GE(area.pool->childCount(), 1u);
+    const Finish& pen = *session.field().pens.at(0);
+    const Vec3 floorBuilt = pen.Plane()->localPosition();
+    const int floorIndex = pen.Plane()->siblingIndex();
     const Quat leftBuilt = area.left->localRotation(), rightBuilt = area.right->localRotation();
     const float middleBuiltY = area.middle->worldPosition().y, poolBuiltY = area.pool->worldPosition().y;
     EXPECT_FALSE(area.pool->activeSelf());
@@ -121,13 +173,20 @@ TEST(SquidFinishInPlay, ARecordWithTheFlagDropsItsSheepRaisesThePoolAndTheNextPl
     EXPECT_NEAR(w.poolY, 13, 1e-3);
     EXPECT_FALSE(w.sprayActive) << "the spray shows for three seconds only";
     EXPECT_EQ(w.handed, 8u);
-    EXPECT_EQ(w.fallen, 8u) << "every delivered pink sheep fell";
+    EXPECT_EQ(w.inPool, 8u) << "every delivered pink sheep fell and lies in the money";
+    EXPECT_TRUE(squid.showedSquid) << "the area and the grass up to its pit show all through a squid level";
+    EXPECT_FALSE(w.floorOnItsPen) << "the pen's floor goes down with the row under it";
+    EXPECT_NEAR(w.floorY, -4, 0.1);
 
     // The plain record after it: the area is back as built, and the pen's fill wins at once.
     SquidRun plain = playWatching(session, area);
     EXPECT_FALSE(session.field().levelManager->SquidGame);
     ASSERT_TRUE(plain.result.won);
-    EXPECT_GT(plain.result.coins, 0);
+    EXPECT_TRUE(plain.threwCoins);
+    EXPECT_TRUE(plain.showedPlain) << "a plain level shows nothing of the area, and grass over its place";
+    EXPECT_EQ(pen.Plane()->parent(), &pen.node());
+    EXPECT_EQ(pen.Plane()->siblingIndex(), floorIndex);
+    EXPECT_TRUE(approxEqual(pen.Plane()->localPosition(), floorBuilt));
     ASSERT_TRUE(plain.atWin.has_value());
     EXPECT_LT(plain.atWin->afterCompletion, 0.5);
     EXPECT_TRUE(sameRotation(plain.atWin->left, leftBuilt));

@@ -32,6 +32,7 @@ public:
     // Wiring by the scene builder.
     void SetParts(SceneNode* plane, SceneNode* sheep, Progress* progress, std::vector<SceneNode*> grounds);
     Progress* ProgressZone() const { return _progress; }
+    SceneNode* Plane() const { return _plane; }
 
 private:
     Ref<SceneNode> _plane;

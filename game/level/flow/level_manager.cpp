@@ -1,6 +1,8 @@
 #include "game/level/flow/level_manager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
 
 #include "framework/managers/data_manager.h"
 #include "framework/managers/game_manager.h"
@@ -14,12 +16,15 @@
 #include "game/player/dynamic_joystick.h"
 #include "game/player/player.h"
 #include "platform/animation/tween_service.h"
+#include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/core/reference_visitor.h"
 #include "platform/core/routine.h"
 #include "platform/navigation/navigation_surface.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics_body.h"
 #include "platform/render/mesh_filter.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_image.h"
 
@@ -66,6 +71,8 @@ void LevelManager::visitReferences(ReferenceVisitor& v) {
     v(_squidMiddleRow);
     v(_squidRightRow);
     v(_levelObjectContainer);
+    v(_squidOnly);
+    v(_plainOnly);
 }
 
 void LevelManager::SetSquidNodes(SceneNode* pool, SceneNode* leftRow, SceneNode* middleRow,
@@ -74,6 +81,12 @@ void LevelManager::SetSquidNodes(SceneNode* pool, SceneNode* leftRow, SceneNode*
     _squidLeftRow = leftRow;
     _squidMiddleRow = middleRow;
     _squidRightRow = rightRow;
+}
+
+void LevelManager::SetSquidLooks(const std::vector<SceneNode*>& squidOnly,
+                                 const std::vector<SceneNode*>& plainOnly) {
+    _squidOnly.assign(squidOnly.begin(), squidOnly.end());
+    _plainOnly.assign(plainOnly.begin(), plainOnly.end());
 }
 
 void LevelManager::SelectLevel() {
@@ -180,6 +193,8 @@ size_t LevelManager::placedPenCount() const {
 // The staged finish of the squid mode: 6.6 s from the last delivery to the win.
 void LevelManager::SquidFinish() {
     if (!SquidGame) return;
+    // The mode may have been set on us after the level was built, without the area showing.
+    showSquidLooks(true);
     // Nodes wired since the last reset are still as built: this is the last moment to see them so.
     recordPoses(_squidStart, squidNodes(_squidPool, _squidLeftRow, _squidMiddleRow, _squidRightRow));
     GameManager* gm = GameManager::Instance();
@@ -194,8 +209,12 @@ Routine LevelManager::SquidMoney() {
     if (_squidLeftRow) tweens.rotateLocal(*_squidLeftRow, Vec3(0, 0, -60), 0.5f);
     if (_squidMiddleRow) tweens.moveWorldAxis(*_squidMiddleRow, Axis::Y, -4, 0.5f);
     if (_squidRightRow) tweens.rotateLocal(*_squidRightRow, Vec3(0, 0, 60), 0.5f);
+    openPenFloors();
     if (_finishAgents)
-        for (FlockAgent* agent : *_finishAgents) agent->EnableRigidBody();
+        for (FlockAgent* agent : *_finishAgents) {
+            agent->EnableRigidBody();
+            landWithFallVolumes(*agent);
+        }
     co_await waitSeconds(1.1);
     if (GameManager* gm = GameManager::Instance(); gm && gm->CameraManager)
         gm->CameraManager->SwitchToFinishView();
@@ -213,6 +232,17 @@ Routine LevelManager::SquidMoney() {
     if (gm && gm->IsGameInProgress()) gm->SwitchState("Win");
 }
 
+namespace {
+void showAll(const std::vector<Ref<SceneNode>>& nodes, bool active) {
+    for (SceneNode* n : nodes)
+        if (n) n->setActive(active);
+}
+
+void show(SceneNode* node, bool active) {
+    if (node) node->setActive(active);
+}
+}  // namespace
+
 // The rows and the pool go back to how they were built, and the delivered agents are forgotten,
 // so that the next squid level starts from the same finish area and drops only its own sheep.
 void LevelManager::putSquidBack() {
@@ -227,7 +257,71 @@ void LevelManager::putSquidBack() {
         pose.node->setLocalRotation(pose.rotation);
         pose.node->setActive(pose.active);
     }
+    closePenFloors();
+    // Pooled again, these bodies walk as sheep: a live fall volume would meet the next pit.
+    for (Collider* volume : _fallVolumes)
+        if (volume) volume->setEnabled(false);
+    _fallVolumes.clear();
     _finishAgents.reset();
+}
+
+void LevelManager::showSquidLooks(bool squid) {
+    showAll(_squidOnly, squid);
+    showAll(_plainOnly, !squid);
+}
+
+namespace {
+// The row whose drawn plank lies under `point` on the ground plan, if any.
+SceneNode* rowUnder(const Vec3& point, std::initializer_list<SceneNode*> rows) {
+    for (SceneNode* row : rows) {
+        const MeshRenderer* plank = row ? row->getComponent<MeshRenderer>() : nullptr;
+        if (!plank) continue;
+        const Vec3 c = row->transformPoint(plank->localBoundsCenter);
+        const Vec3& e = plank->localBoundsExtents;
+        if (std::abs(point.x - c.x) <= e.x && std::abs(point.z - c.z) <= e.z) return row;
+    }
+    return nullptr;
+}
+}  // namespace
+
+// A pen's floor over the pit would hang in the air once the row under it has gone: it is
+// carried by that row, so it swings or drops with it and the falling sheep leave through it.
+void LevelManager::openPenFloors() {
+    for (size_t i = 0; i < placedPenCount(); ++i) {
+        Finish* pen = _finishes[i];
+        SceneNode* floor = pen ? pen->Plane() : nullptr;
+        if (!floor) continue;
+        SceneNode* row = rowUnder(floor->worldPosition(), {_squidLeftRow, _squidMiddleRow, _squidRightRow});
+        if (!row) continue;
+        _carriedFloors.push_back(CarriedFloor{floor, &pen->node(), floor->localPosition(),
+                                              floor->localRotation(), floor->siblingIndex()});
+        floor->setParent(row, true);
+    }
+}
+
+void LevelManager::closePenFloors() {
+    for (const CarriedFloor& carried : _carriedFloors) {
+        if (!carried.floor || !carried.pen) continue;
+        carried.floor->setParent(carried.pen, false);
+        carried.floor->setSiblingIndex(carried.siblingIndex);
+        carried.floor->setLocalPosition(carried.position);
+        carried.floor->setLocalRotation(carried.rotation);
+    }
+    _carriedFloors.clear();
+}
+
+void LevelManager::landWithFallVolumes(const FlockAgent& agent) {
+    const PhysicsBody* body = agent.Body();
+    if (!body) return;
+    const int layer = Layers::of(scene()).find(kSquidFallLayer);
+    if (layer < 0) return;
+    for (SceneNode* child : body->node().children()) {
+        if (child->layer() != layer) continue;
+        auto* volume = child->getComponent<Collider>();
+        if (!volume) continue;
+        volume->setEnabled(true);
+        _fallVolumes.push_back(volume);
+    }
 }
 
 void LevelManager::SpawnCoin(const Vec3& position) {
@@ -239,17 +333,6 @@ void LevelManager::SpawnCoin(const Vec3& position) {
     }
 }
 
-namespace {
-void showAll(const std::vector<Ref<SceneNode>>& nodes, bool active) {
-    for (SceneNode* n : nodes)
-        if (n) n->setActive(active);
-}
-
-void show(SceneNode* node, bool active) {
-    if (node) node->setActive(active);
-}
-}  // namespace
-
 void LevelManager::Reset() {
     _finished = false;
     // A squid finish still running belongs to the level being left: a level lost by the timer
@@ -259,6 +342,7 @@ void LevelManager::Reset() {
     SelectLevel();
     LevelData& level = *CurrentLevelData;
     applySquidFlag(level);
+    showSquidLooks(SquidGame);
     showAll(BottomLineObjects, !level.HideBottomLine);
     showAll(LeftLineObjects, !level.HideLeftLine);
     showAll(RightLineObjects, !level.HideRightLine);

@@ -10,6 +10,7 @@
 #include "platform/core/ref.h"
 #include "platform/math/color.h"
 
+class Collider;
 class DynamicJoystick;
 class Finish;
 class Flock;
@@ -78,6 +79,13 @@ public:
     const std::vector<Ref<Finish>>& Finishes() const { return _finishes; }
     void SetFinishes(const std::vector<Finish*>& pens);
     void SetSquidNodes(SceneNode* pool, SceneNode* leftRow, SceneNode* middleRow, SceneNode* rightRow);
+    // What shows only in squid levels (the finish area, the grass that stops at its pit) and
+    // what shows only in the others (the grass over the whole field).
+    void SetSquidLooks(const std::vector<SceneNode*>& squidOnly, const std::vector<SceneNode*>& plainOnly);
+    // The physics layer of the squid finish's fall: the volumes that agents handed to physics
+    // land with (off until then) and the pit's floor, walls and pool. It meets nothing else, so
+    // a falling sheep drops through the ground and the pens into the pit.
+    static constexpr const char* kSquidFallLayer = "SquidFall";
     void SetLevelObjectContainer(SceneNode* container) { _levelObjectContainer = container; }
 
     // Chooses the record for the current level number (the first step of a level reset).
@@ -114,6 +122,12 @@ private:
     void formFlocks(const LevelData& level);
     void putSquidBack();
     void applySquidFlag(const LevelData& level);
+    void showSquidLooks(bool squid);
+    // The floors of the placed pens that lie on a row go down with it; put back on their pens.
+    void openPenFloors();
+    void closePenFloors();
+    // Turns on the fall volumes of the agent's body, which the pit's floor and pool stop.
+    void landWithFallVolumes(const FlockAgent& agent);
     Routine SquidMoney();
 
     int _currentLevel = 0;
@@ -135,4 +149,15 @@ private:
     };
     std::vector<Pose> _squidStart;
     bool _squidFromRecord = false;
+    std::vector<Ref<SceneNode>> _squidOnly;
+    std::vector<Ref<SceneNode>> _plainOnly;
+    struct CarriedFloor {
+        Ref<SceneNode> floor;
+        Ref<SceneNode> pen;
+        Vec3 position{0, 0, 0};
+        Quat rotation{1, 0, 0, 0};
+        int siblingIndex = 0;
+    };
+    std::vector<CarriedFloor> _carriedFloors;
+    std::vector<Ref<Collider>> _fallVolumes;
 };

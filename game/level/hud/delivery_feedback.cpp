@@ -27,7 +27,9 @@ void DeliveryFeedback::AddPen(Finish* pen, ParticleEffect* burst) {
 void DeliveryFeedback::OnSheepCounted(Finish& pen) {
     const LevelManager* levels = LevelManager::Instance();
     const bool decided = levels && levels->IsFinished();
-    CountOnBar(decided);
+    // In the video mode the pens want 30 or 50 sheep more than the flocks bring, the bar's own
+    // total: its completion test would win the level long before the pens are full.
+    CountOnBar(decided || (levels && levels->CpiVideo));
     Pop(pen);
     for (PenParts& p : _pens)
         if (p.pen == &pen) Burst(p);
@@ -36,12 +38,12 @@ void DeliveryFeedback::OnSheepCounted(Finish& pen) {
     if (!decided) scene().service<HapticsService>().pulse(HapticPulse::Tap);
 }
 
-void DeliveryFeedback::CountOnBar(bool decided) {
+void DeliveryFeedback::CountOnBar(bool countOnly) {
     if (!_bar) return;
     // Once the pens have decided the level's end (the squid finish keeps the game in play for a
     // while after that), the bar only shows the count: its own completion test would switch to
     // "Win" in the middle of the finish.
-    if (decided) {
+    if (countOnly) {
         _bar->CurrentCount += 1;
         return;
     }

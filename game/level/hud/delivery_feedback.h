@@ -37,7 +37,8 @@ private:
         Ref<ParticleEffect> burst;
         double burstEnds = 0;
     };
-    void CountOnBar(bool decided);
+    // `countOnly`: the bar shows the delivery and leaves the level's end to the pens.
+    void CountOnBar(bool countOnly);
     void Pop(Finish& pen);
     void Burst(PenParts& parts);
 

@@ -294,3 +294,32 @@ TEST_F(SquidFinishTest, TheNextLevelStartsFromTheBuiltAreaAndDropsOnlyItsOwnShee
         rig.reset();
     }
 }
+
+// The field's own finish area and its two grasses: the whole field's, and the one that stops at
+// the area's pit.
+TEST_F(SquidFinishTest, TheFinishAreaShowsExactlyWhileTheSquidModeHolds) {
+    struct Case {
+        const char* name;
+        bool squidAtStart;
+        bool squidDuringPlay;
+    };
+    for (const Case& c : {Case{"mode set before the first level", true, true}, Case{"plain", false, false},
+                          Case{"mode set during play", false, true}}) {
+        SCOPED_TRACE(c.name);
+        make(squidLevels(60), c.squidAtStart);
+        const SceneNode* shipped = rig->scene.findNode("SquidArea");
+        const SceneNode* grass = rig->scene.findNode("Grass");
+        const SceneNode* grassToPit = rig->scene.findNode("GrassToPit");
+        ASSERT_TRUE(shipped && grass && grassToPit);
+        const auto shows = [&](bool squid) {
+            return shipped->activeSelf() == squid && grassToPit->activeSelf() == squid &&
+                   grass->activeSelf() != squid;
+        };
+        EXPECT_TRUE(shows(c.squidAtStart)) << "on the menu";
+        play();
+        levels().SquidGame = c.squidDuringPlay;
+        deliverAll();
+        EXPECT_TRUE(shows(c.squidDuringPlay)) << "once the pens are full";
+        rig.reset();
+    }
+}
