@@ -42,7 +42,7 @@ public:
         Vec2 pressPoint{0.5f, 0.25f};
         // A sheep farther than strayFactor * sqrt(n), and at least minStrayRadius, from the
         // centre of its n-strong group is a stray.
-        float strayFactor = 1.1f;
+        float strayFactor = 2.0f;
         float minStrayRadius = 2.0f;
         // Sheep this close to one another belong to the same cluster; the biggest is the group.
         float linkDistance = 3.0f;
@@ -59,6 +59,9 @@ public:
         float switchMargin = 1.0f;
         // Sheep not yet in front of a pen's mouth are first brought this far before it.
         float penApproach = 2.5f;
+        // A sheep is pushed straight at the pen's centre when that way crosses the mouth at
+        // least this far (beyond its own radius) inside the posts.
+        float mouthMargin = 0.75f;
         // A pushed sheep that has come no nearer its goal by stallMove while the dog was at it
         // for stallSteps steps is stuck: from then on the dog stands closer, by closeInShare,
         // down to minPushDepth.
@@ -70,11 +73,18 @@ public:
         // is turned by wiggleDegrees, to one side and then the other, for wiggleSeconds.
         float wiggleDegrees = 60.0f;
         float wiggleSeconds = 2.0f;
+        // The dog is on a pushed sheep's back side when the cosine between the push and the way
+        // from the sheep to the dog is below -backSide.
+        float backSide = 0.9f;
         // Room kept between the dog and what it goes round, beyond the touching distance.
         float clearance = 0.75f;
         // On its way the dog stays this much beyond touching distance from sheep it would send
         // the wrong way.
         float keepOffMargin = 0.5f;
+        // Sheep this close to the pushed one flee with it and are pushed with it.
+        float huddleDistance = 1.5f;
+        // The dog passes sheep of other colours this much beyond touching distance.
+        float bystanderMargin = 0.3f;
         // Within this distance of its point the dog stands still.
         float arriveDistance = 0.2f;
         // Routes of the sheep keep this far from a wolf; the dog keeps its touching distance
@@ -136,6 +146,9 @@ private:
         float radius = 0;
         // Which obstacle this is: the group, the pushed sheep, a wolf.
         int key = 0;
+        // For the pushed sheep: the unit direction it is to be pushed. A dog already on its
+        // back side may walk straight to its point; (0, 0) for the other discs.
+        Vec2 pushedTowards{0, 0};
     };
 
     // The direction the dog should run this frame; (0, 0) to stand still, none to let go.
@@ -156,6 +169,8 @@ private:
     // The index of the group's anchor sheep in _sheep; it is in the group after findGroup.
     size_t anchorIndex() const;
     void measureReach();
+    // Discs round the sheep of other colours that stand apart from the herd being driven.
+    void addBystanders();
 
     // The stray to fetch, or none when the group is together.
     std::optional<size_t> pickStray();

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -107,6 +108,8 @@ int main(int argc, char** argv) {
     for (int level = first; level <= last; ++level) {
         int won = 0;
         double wonSeconds = 0;
+        // The slowest win: how much room the level's timer leaves the unluckiest seed.
+        double slowestWin = 0;
         // Sheep delivered, won or lost: how near the losses came.
         double score = 0;
         for (int seed = 1; seed <= seeds; ++seed) {
@@ -119,9 +122,13 @@ int main(int argc, char** argv) {
             if (!play.result.won) continue;
             ++won;
             wonSeconds += play.result.playSeconds;
+            slowestWin = std::max(slowestWin, play.result.playSeconds);
         }
-        std::printf("level %2d: won %3d of %3d seeds (%3.0f %%), %5.1f s on average when won, score %4.1f\n",
-                    level, won, seeds, 100.0 * won / seeds, won > 0 ? wonSeconds / won : 0.0, score / seeds);
+        std::printf(
+            "level %2d: won %3d of %3d seeds (%3.0f %%), %5.1f s on average when won, slowest %5.1f s, "
+            "score %4.1f\n",
+            level, won, seeds, 100.0 * won / seeds, won > 0 ? wonSeconds / won : 0.0, slowestWin,
+            score / seeds);
         std::fflush(stdout);
     }
     return failed > 0 ? 1 : 0;
