@@ -25,9 +25,11 @@ class Scene;
 // rearmost sheep as seen from the pen's mouth, close enough to touch it (an untouched sheep does
 // not move), and follows as the sheep flee towards the pen. Where the straight way to its point
 // crosses the group, the sheep it pushes or a wolf, the dog goes round at a radius instead of
-// through, and on its way it keeps off sheep that its heading would send the wrong way. The
-// sheep's ways keep clear of wolves and of pens of other colours. Before all of that, a sheep of
-// any colour that has come near a wolf is guarded: the dog steps in between and pushes it off.
+// through, unless it already stands at that sheep's back, and on its way it keeps off sheep that
+// its heading would send the wrong way. It goes round flocks that hold none of the colour being
+// herded, as its touch reaches far enough to scatter them from before their own pens. The sheep's
+// ways keep clear of wolves and of pens of other colours. Before all of that, a sheep of any
+// colour that has come near a wolf is guarded: the dog steps in between and pushes it off.
 //
 // All places are on the ground plane as Vec2(x, z). The bot draws no random numbers and reads
 // only game time, so the same scene and frame times give the same game.
