@@ -49,7 +49,7 @@ private:
     std::string _path;
 };
 
-Play playFromSave(const std::string& assetDir, int level, uint64_t seed, bool bot) {
+Play playFromSave(const std::string& assetDir, int level, uint64_t seed, bool bot, bool sharp) {
     Play play;
     ScratchFolder data;
     if (data.path().empty()) {
@@ -75,7 +75,14 @@ Play playFromSave(const std::string& assetDir, int level, uint64_t seed, bool bo
         return play;
     }
     // The seed the game itself gives the novice on the first level of a run.
-    NovicePlayer novice(session.scene(), seed * 1000, &session);
+    NovicePlayer::Settings settings;
+    if (sharp) {
+        settings.perceptionDelay = 0;
+        settings.liftFor = 0;
+        settings.hand.aimDeviationDegrees = 0;
+        settings.hand.minReachShare = 1;
+    }
+    NovicePlayer novice(session.scene(), seed * 1000, settings, &session);
     HerdingBot herdingBot(session.scene(), &session);
     play.result = session.playLevel([&](GameSession&) {
         if (bot)
@@ -97,7 +104,12 @@ int main(int argc, char** argv) {
     int last = 20;
     std::string assetDir = HERDING_ASSET_DIR;
     bool bot = false;
+    bool each = false;
+    bool sharp = false;
     app.add_flag("--bot", bot, "let the herding bot play instead, for comparison");
+    app.add_flag("--sharp", sharp,
+                 "the novice's plan played without its delay, aiming error or finger lifts");
+    app.add_flag("--each", each, "also print every play: level, seed, won or lost, seconds played");
     app.add_option("--seeds", seeds, "seeds 1..N per level")->check(CLI::Range(1, 10000));
     app.add_option("--from", first, "first level")->check(CLI::Range(1, 10000));
     app.add_option("--to", last, "last level")->check(CLI::Range(1, 10000));
@@ -113,12 +125,15 @@ int main(int argc, char** argv) {
         // Sheep delivered, won or lost: how near the losses came.
         double score = 0;
         for (int seed = 1; seed <= seeds; ++seed) {
-            const Play play = playFromSave(assetDir, level, static_cast<uint64_t>(seed), bot);
+            const Play play = playFromSave(assetDir, level, static_cast<uint64_t>(seed), bot, sharp);
             if (!play.ok) {
                 ++failed;
                 continue;
             }
             score += play.result.score;
+            if (each)
+                std::printf("play level %d seed %d: %s in %.1f s, score %d\n", level, seed,
+                            play.result.won ? "won" : "lost", play.result.playSeconds, play.result.score);
             if (!play.result.won) continue;
             ++won;
             wonSeconds += play.result.playSeconds;
