@@ -685,7 +685,15 @@ Vec2 HerdingBot::route(const Vec2& target, const std::vector<Disc>& discs) {
 // pushed sheep stands in its group), and going round each its own shorter way can send the dog
 // back and forth between two of them.
 Vec2 HerdingBot::goRound(const Vec2& target, const Disc& disc) {
-    if (_sense == 0) _sense = chooseSense(target, disc);
+    if (_sense == 0) {
+        _sense = chooseSense(target, disc);
+    } else if (disc.key != _senseKey && !arcWalkable(disc, _sense, sweepTowards(target, disc, _sense)) &&
+               arcWalkable(disc, -_sense, sweepTowards(target, disc, -_sense))) {
+        // The way kept from an earlier disc may run into a fence round this one: checked once,
+        // as the dog meets it, so that it does not turn back and forth on its way round.
+        _sense = -_sense;
+    }
+    _senseKey = disc.key;
     const float sense = static_cast<float>(_sense);
 
     const Vec2 offset = _dog - disc.centre;
@@ -701,6 +709,12 @@ Vec2 HerdingBot::goRound(const Vec2& target, const Disc& disc) {
     return leftOf(radial) * sense + radial * outward;
 }
 
+float HerdingBot::sweepTowards(const Vec2& target, const Disc& disc, int sense) const {
+    const float sweep = angleBetween(_dog - disc.centre, target - disc.centre);
+    const float shortWay = std::fabs(sweep);
+    return sense == (sweep >= 0 ? 1 : -1) ? shortWay : 2.0f * kPi - shortWay;
+}
+
 int HerdingBot::chooseSense(const Vec2& target, const Disc& disc) const {
     const Vec2 offset = _dog - disc.centre;
     const float sweep = angleBetween(offset, target - disc.centre);
@@ -714,11 +728,8 @@ int HerdingBot::chooseSense(const Vec2& target, const Disc& disc) const {
         sense = angleBetween(offset, *nearest - disc.centre) >= 0 ? 1 : -1;
     }
     // A fence across the way round: go the other way when that one is open.
-    const auto sweepFor = [&](int way) {
-        const float shortWay = std::fabs(sweep);
-        return way == (sweep >= 0 ? 1 : -1) ? shortWay : 2.0f * kPi - shortWay;
-    };
-    if (!arcWalkable(disc, sense, sweepFor(sense)) && arcWalkable(disc, -sense, sweepFor(-sense)))
+    if (!arcWalkable(disc, sense, sweepTowards(target, disc, sense)) &&
+        arcWalkable(disc, -sense, sweepTowards(target, disc, -sense)))
         sense = -sense;
     return sense;
 }

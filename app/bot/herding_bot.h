@@ -143,6 +143,8 @@ private:
         float clearance = 0;
     };
 
+    static constexpr int kNoDisc = -1000;
+
     struct Disc {
         Vec2 centre;
         float radius = 0;
@@ -199,6 +201,8 @@ private:
     Vec2 keepOff(const Vec2& direction) const;
     Vec2 goRound(const Vec2& target, const Disc& disc);
     int chooseSense(const Vec2& target, const Disc& disc) const;
+    // The angle the dog walks round `disc` to face `target` from its centre, going `sense` way.
+    float sweepTowards(const Vec2& target, const Disc& disc, int sense) const;
     // Whether the circle round `disc` can be walked from the dog's side for `sweep` radians.
     bool arcWalkable(const Disc& disc, int sense, float sweep) const;
     bool walkable(const Vec2& point) const;
@@ -244,6 +248,8 @@ private:
     double _wiggleUntil = -1;
     // The way round obstacles: +1 counter-clockwise seen from above, -1 clockwise, 0 not chosen.
     int _sense = 0;
+    // The disc the way round was last taken for.
+    int _senseKey = kNoDisc;
 
     PenShape _pen;
     std::vector<Hazard> _hazards;
