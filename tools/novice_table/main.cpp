@@ -15,6 +15,7 @@
 #include "app/session/game_session.h"
 #include "framework/managers/game_data.h"
 #include "framework/managers/helpers/save_load_manager.h"
+#include "game/level/flow/level_manager.h"
 #include "platform/core/scene.h"
 #include "platform/storage/data_folder.h"
 
@@ -49,7 +50,7 @@ private:
     std::string _path;
 };
 
-Play playFromSave(const std::string& assetDir, int level, uint64_t seed, bool bot, bool sharp) {
+Play playFromSave(const std::string& assetDir, int level, uint64_t seed, bool bot, bool sharp, int warmLevels) {
     Play play;
     ScratchFolder data;
     if (data.path().empty()) {
@@ -61,7 +62,7 @@ Play playFromSave(const std::string& assetDir, int level, uint64_t seed, bool bo
         Scene writer;
         DataFolder::of(writer).setPath(data.path());
         GameData saved;
-        saved.Level = level;
+        saved.Level = std::max(1, level - warmLevels);
         if (!SaveLoadManager::Save(saved, kSaveFile, SaveLoadManager::DefaultFolderName)) return play;
     }
 
@@ -84,6 +85,13 @@ Play playFromSave(const std::string& assetDir, int level, uint64_t seed, bool bo
     }
     NovicePlayer novice(session.scene(), seed * 1000, settings, &session);
     HerdingBot herdingBot(session.scene(), &session);
+    // The levels before the measured one, played by the bot in the same session: pools, and so
+    // the order in which the neighbour query meets agents, come in as a player's run leaves them.
+    for (int tries = 0; tries < 4 * warmLevels; ++tries) {
+        const int current = session.field().levelManager->CurrentLevel();
+        if (current >= level) break;
+        session.playLevel([&](GameSession&) { herdingBot.step(); });
+    }
     play.result = session.playLevel([&](GameSession&) {
         if (bot)
             herdingBot.step();
@@ -106,9 +114,12 @@ int main(int argc, char** argv) {
     bool bot = false;
     bool each = false;
     bool sharp = false;
+    int warm = 0;
     app.add_flag("--bot", bot, "let the herding bot play instead, for comparison");
     app.add_flag("--sharp", sharp,
                  "the novice's plan played without its delay, aiming error or finger lifts");
+    app.add_option("--warm", warm, "levels the bot plays before each measured one, in the same run")
+        ->check(CLI::Range(0, 100));
     app.add_flag("--each", each, "also print every play: level, seed, won or lost, seconds played");
     app.add_option("--seeds", seeds, "seeds 1..N per level")->check(CLI::Range(1, 10000));
     app.add_option("--from", first, "first level")->check(CLI::Range(1, 10000));
@@ -125,7 +136,7 @@ int main(int argc, char** argv) {
         // Sheep delivered, won or lost: how near the losses came.
         double score = 0;
         for (int seed = 1; seed <= seeds; ++seed) {
-            const Play play = playFromSave(assetDir, level, static_cast<uint64_t>(seed), bot, sharp);
+            const Play play = playFromSave(assetDir, level, static_cast<uint64_t>(seed), bot, sharp, warm);
             if (!play.ok) {
                 ++failed;
                 continue;
