@@ -50,7 +50,8 @@ private:
     std::string _path;
 };
 
-Play playFromSave(const std::string& assetDir, int level, uint64_t seed, bool bot, bool sharp, int warmLevels) {
+Play playFromSave(const std::string& assetDir, int level, uint64_t seed, bool bot, bool sharp,
+                  int warmLevels) {
     Play play;
     ScratchFolder data;
     if (data.path().empty()) {
