@@ -25,10 +25,11 @@ using VelmoEngine::Scripts::Managers::GameManager;
 namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kDegree = kPi / 180.0f;
-// Obstacle keys: the group, the sheep being pushed, then one per wolf.
+// Obstacle keys: the group, the sheep being pushed, then one per wolf; sheep of other colours.
 constexpr int kGroupKey = 0;
 constexpr int kPushedKey = 1;
 constexpr int kFirstWolfKey = 2;
+constexpr int kBystanderKey = -1;
 
 Vec2 ground(const Vec3& p) {
     return Vec2(p.x, p.z);
@@ -140,6 +141,7 @@ std::optional<Vec2> HerdingBot::decide() {
     const float wolfDistance = _dogRadius + _wolfRadius + _settings.clearance;
     for (size_t i = 0; i < _wolves.size(); ++i)
         _discs.push_back(Disc{_wolves[i], wolfDistance, kFirstWolfKey + static_cast<int>(i)});
+    addBystanders();
     _goal = awayFromWolves(_goal);
 
     if (glm::length(_goal - _dog) <= _settings.arriveDistance) return Vec2(0, 0);
@@ -156,9 +158,11 @@ Vec2 HerdingBot::keepOff(const Vec2& direction) const {
         const Vec2 offset = _dog - _sheep[i];
         const float distance = glm::length(offset);
         if (distance >= reach) continue;
-        // The pushed sheep is to be touched, but only from its back.
-        if (i == _pushIndex &&
-            glm::dot(unitOr(offset, direction), unitOr(_sheep[i] - _pushTowards, direction)) > 0.6f)
+        // The pushed sheep is to be touched, but only from its back; so are those huddled with it,
+        // which flee the same way.
+        const bool withPushed = glm::length(_sheep[i] - _sheep[_pushIndex]) <= _settings.huddleDistance;
+        if (withPushed &&
+            glm::dot(unitOr(offset, direction), unitOr(_sheep[_pushIndex] - _pushTowards, direction)) > 0.6f)
             continue;
         const Vec2 goal = i == _pushIndex        ? _pushTowards
                           : _mode == Mode::Drive ? penGoal(_sheep[i])
@@ -355,6 +359,25 @@ void HerdingBot::gatherSheep(const Finish& pen) {
     _centre /= static_cast<float>(_sheep.size());
 }
 
+// The dog's touch reaches far, and a sheep of another colour that it brushes on its way runs
+// off, away from where it waited, often before its own pen. So the dog goes round the flocks
+// that hold none of the colour being herded; a flock of mixed colours it cannot help moving.
+void HerdingBot::addBystanders() {
+    const float reach = touchDistance() + _settings.bystanderMargin;
+    const auto& colour = _targetPen->FlockAgentColor;
+    for (const Flock* flock : _flocks) {
+        if (flock->FlockAgentType != FlockAgentType::Sheep) continue;
+        const bool mixed = std::any_of(
+            flock->AgentList.begin(), flock->AgentList.end(),
+            [&](const auto& sheep) { return sheep && approxEqual(sheep->FlockAgentColor, colour); });
+        if (mixed) continue;
+        for (const FlockAgent* sheep : flock->AgentList) {
+            if (!sheep || !sheep->node().activeInHierarchy()) continue;
+            _discs.push_back(Disc{ground(sheep->node().worldPosition()), reach, kBystanderKey});
+        }
+    }
+}
+
 void HerdingBot::measureReach() {
     _dogRadius = dogRadiusIn(_player->node());
     if (_dogRadius <= 0) _dogRadius = _settings.fallbackDogRadius;
@@ -505,8 +528,10 @@ Vec2 HerdingBot::penGoal(const Vec2& from) const {
     const Vec2 side = leftOf(_pen.out);
     const float ahead = glm::dot(offset, _pen.out);
     const float across = glm::dot(offset, side);
-    const float lane = 0.6f * _pen.halfWidth + 0.3f * std::max(0.0f, ahead - _pen.halfDepth);
-    if (ahead >= _pen.halfDepth && std::fabs(across) <= lane) return _pen.centre;
+    // A sheep flees straight away from the dog, so one pushed at the pen's centre goes in when
+    // that straight line passes the mouth well inside its posts.
+    const float inside = std::max(0.0f, _pen.halfWidth - _sheepRadius - _settings.mouthMargin);
+    if (ahead >= _pen.halfDepth && std::fabs(across) * _pen.halfDepth <= inside * ahead) return _pen.centre;
     const float before = _pen.halfDepth + _settings.penApproach;
     if (ahead >= _pen.halfDepth || std::fabs(across) > _pen.halfWidth + _settings.penApproach)
         return _pen.centre + _pen.out * before;
@@ -523,7 +548,8 @@ Vec2 HerdingBot::pushPoint(size_t i, const Vec2& towards) {
     _pushIndex = i;
     _pushTowards = towards;
     // Touched from the wrong side a sheep bolts the wrong way: go round it to its back.
-    _discs.push_back(Disc{sheep, touchDistance() + _settings.clearance, kPushedKey});
+    _discs.push_back(
+        Disc{sheep, touchDistance() + _settings.clearance, kPushedKey, unitOr(towards - sheep, Vec2(0, 0))});
     const float left = glm::length(towards - sheep);
     if (_sheepAgents[i] != _stallSheep || left < _stallBest - _settings.stallMove) {
         _stallSheep = _sheepAgents[i];
@@ -647,6 +673,10 @@ Vec2 HerdingBot::route(const Vec2& target, const std::vector<Disc>& discs) {
     const Disc* first = nullptr;
     float firstAlong = 2;
     for (const Disc& disc : discs) {
+        // From the sheep's back, touching it on the way only pushes it on: going round would
+        // leave a sheep pinned in a corner where it stands.
+        if (glm::dot(unitOr(_dog - disc.centre, Vec2(0, 0)), disc.pushedTowards) < -_settings.backSide)
+            continue;
         // The target may lie inside the disc (the push point behind a stray does): the last
         // stretch into it must stay open, or the dog would circle for ever.
         const float open = std::min(disc.radius, 0.9f * glm::length(target - disc.centre));
@@ -667,7 +697,15 @@ Vec2 HerdingBot::route(const Vec2& target, const std::vector<Disc>& discs) {
 // pushed sheep stands in its group), and going round each its own shorter way can send the dog
 // back and forth between two of them.
 Vec2 HerdingBot::goRound(const Vec2& target, const Disc& disc) {
-    if (_sense == 0) _sense = chooseSense(target, disc);
+    if (_sense == 0) {
+        _sense = chooseSense(target, disc);
+    } else if (disc.key != _senseKey && !arcWalkable(disc, _sense, sweepTowards(target, disc, _sense)) &&
+               arcWalkable(disc, -_sense, sweepTowards(target, disc, -_sense))) {
+        // The way kept from an earlier disc may run into a fence round this one: checked once,
+        // as the dog meets it, so that it does not turn back and forth on its way round.
+        _sense = -_sense;
+    }
+    _senseKey = disc.key;
     const Vec2 way = wayRound(disc, _sense, target);
     if (!_videoMode || withinDogBounds(_dog + unitOr(way, Vec2(0, 0)))) return way;
     // The video mode's big herds stand near the fences, where the way round can lead the dog
@@ -693,6 +731,12 @@ Vec2 HerdingBot::wayRound(const Disc& disc, int way, const Vec2& target) const {
     return leftOf(radial) * sense + radial * outward;
 }
 
+float HerdingBot::sweepTowards(const Vec2& target, const Disc& disc, int sense) const {
+    const float sweep = angleBetween(_dog - disc.centre, target - disc.centre);
+    const float shortWay = std::fabs(sweep);
+    return sense == (sweep >= 0 ? 1 : -1) ? shortWay : 2.0f * kPi - shortWay;
+}
+
 int HerdingBot::chooseSense(const Vec2& target, const Disc& disc) const {
     const Vec2 offset = _dog - disc.centre;
     const float sweep = angleBetween(offset, target - disc.centre);
@@ -706,11 +750,8 @@ int HerdingBot::chooseSense(const Vec2& target, const Disc& disc) const {
         sense = angleBetween(offset, *nearest - disc.centre) >= 0 ? 1 : -1;
     }
     // A fence across the way round: go the other way when that one is open.
-    const auto sweepFor = [&](int way) {
-        const float shortWay = std::fabs(sweep);
-        return way == (sweep >= 0 ? 1 : -1) ? shortWay : 2.0f * kPi - shortWay;
-    };
-    if (!arcWalkable(disc, sense, sweepFor(sense)) && arcWalkable(disc, -sense, sweepFor(-sense)))
+    if (!arcWalkable(disc, sense, sweepTowards(target, disc, sense)) &&
+        arcWalkable(disc, -sense, sweepTowards(target, disc, -sense)))
         sense = -sense;
     return sense;
 }

@@ -25,9 +25,11 @@ class Scene;
 // rearmost sheep as seen from the pen's mouth, close enough to touch it (an untouched sheep does
 // not move), and follows as the sheep flee towards the pen. Where the straight way to its point
 // crosses the group, the sheep it pushes or a wolf, the dog goes round at a radius instead of
-// through, and on its way it keeps off sheep that its heading would send the wrong way. The
-// sheep's ways keep clear of wolves and of pens of other colours. Before all of that, a sheep of
-// any colour that has come near a wolf is guarded: the dog steps in between and pushes it off.
+// through, unless it already stands at that sheep's back, and on its way it keeps off sheep that
+// its heading would send the wrong way. It goes round flocks that hold none of the colour being
+// herded, as its touch reaches far enough to scatter them from before their own pens. The sheep's
+// ways keep clear of wolves and of pens of other colours. Before all of that, a sheep of any
+// colour that has come near a wolf is guarded: the dog steps in between and pushes it off.
 //
 // All places are on the ground plane as Vec2(x, z). The bot draws no random numbers and reads
 // only game time, so the same scene and frame times give the same game.
@@ -42,7 +44,7 @@ public:
         Vec2 pressPoint{0.5f, 0.25f};
         // A sheep farther than strayFactor * sqrt(n), and at least minStrayRadius, from the
         // centre of its n-strong group is a stray.
-        float strayFactor = 1.1f;
+        float strayFactor = 2.0f;
         float minStrayRadius = 2.0f;
         // Sheep this close to one another belong to the same cluster; the biggest is the group.
         float linkDistance = 3.0f;
@@ -59,6 +61,9 @@ public:
         float switchMargin = 1.0f;
         // Sheep not yet in front of a pen's mouth are first brought this far before it.
         float penApproach = 2.5f;
+        // A sheep is pushed straight at the pen's centre when that way crosses the mouth at
+        // least this far (beyond its own radius) inside the posts.
+        float mouthMargin = 0.75f;
         // A pushed sheep that has come no nearer its goal by stallMove while the dog was at it
         // for stallSteps steps is stuck: from then on the dog stands closer, by closeInShare,
         // down to minPushDepth.
@@ -70,11 +75,18 @@ public:
         // is turned by wiggleDegrees, to one side and then the other, for wiggleSeconds.
         float wiggleDegrees = 60.0f;
         float wiggleSeconds = 2.0f;
+        // The dog is on a pushed sheep's back side when the cosine between the push and the way
+        // from the sheep to the dog is below -backSide.
+        float backSide = 0.9f;
         // Room kept between the dog and what it goes round, beyond the touching distance.
         float clearance = 0.75f;
         // On its way the dog stays this much beyond touching distance from sheep it would send
         // the wrong way.
         float keepOffMargin = 0.5f;
+        // Sheep this close to the pushed one flee with it and are pushed with it.
+        float huddleDistance = 1.5f;
+        // The dog passes sheep of other colours this much beyond touching distance.
+        float bystanderMargin = 0.3f;
         // Within this distance of its point the dog stands still.
         float arriveDistance = 0.2f;
         // Routes of the sheep keep this far from a wolf; the dog keeps its touching distance
@@ -131,11 +143,16 @@ private:
         float clearance = 0;
     };
 
+    static constexpr int kNoDisc = -1000;
+
     struct Disc {
         Vec2 centre;
         float radius = 0;
         // Which obstacle this is: the group, the pushed sheep, a wolf.
         int key = 0;
+        // For the pushed sheep: the unit direction it is to be pushed. A dog already on its
+        // back side may walk straight to its point; (0, 0) for the other discs.
+        Vec2 pushedTowards{0, 0};
     };
 
     // The direction the dog should run this frame; (0, 0) to stand still, none to let go.
@@ -157,6 +174,8 @@ private:
     // The index of the group's anchor sheep in _sheep; it is in the group after findGroup.
     size_t anchorIndex() const;
     void measureReach();
+    // Discs round the sheep of other colours that stand apart from the herd being driven.
+    void addBystanders();
 
     // The stray to fetch, or none when the group is together.
     std::optional<size_t> pickStray();
@@ -185,6 +204,8 @@ private:
     // The direction round `disc` towards `target`, going `way` round (+1 or -1, as _sense).
     Vec2 wayRound(const Disc& disc, int way, const Vec2& target) const;
     int chooseSense(const Vec2& target, const Disc& disc) const;
+    // The angle the dog walks round `disc` to face `target` from its centre, going `sense` way.
+    float sweepTowards(const Vec2& target, const Disc& disc, int sense) const;
     // Whether the circle round `disc` can be walked from the dog's side for `sweep` radians.
     bool arcWalkable(const Disc& disc, int sense, float sweep) const;
     bool withinDogBounds(const Vec2& point) const;
@@ -232,6 +253,8 @@ private:
     double _wiggleUntil = -1;
     // The way round obstacles: +1 counter-clockwise seen from above, -1 clockwise, 0 not chosen.
     int _sense = 0;
+    // The disc the way round was last taken for.
+    int _senseKey = kNoDisc;
 
     PenShape _pen;
     std::vector<Hazard> _hazards;

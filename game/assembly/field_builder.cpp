@@ -350,7 +350,7 @@ SceneNode& Builder::agentTemplate(const std::string& name, const std::string& la
     bodyNode.setActive(false);
     auto& skin = bodyNode.addComponent<SkinnedMeshRenderer>();
     skin.shape = tag == "Sheep" ? "sheep" : "wolf";
-    skin.localBoundsExtents = Vec3(radius, radius, radius * 1.4f);
+    skin.localBoundsExtents = Vec3(radius, radius, radius * 1.4f) * config().animalLookScale;
     skin.setSharedMaterial(&body);
     animator.SetAnimator(&bodyNode.addComponent<Animator>());
     agent.ColorMesh = &bodyNode;
@@ -406,7 +406,7 @@ void Builder::templates() {
     _wolfTemplate->addComponent<WolfProwl>().ProwlSpeed = c.wolfProwlSpeed;
     _peopleTemplate = &agentTemplate("People", "Sheep", "Sheep", c.sheepRadius, c.sheepCruiseSpeed,
                                      c.sheepEscapeSpeed, wool);
-    PeopleBuilder::addModels(_scene, *_peopleTemplate, c.sheepRadius * 3, wool);
+    PeopleBuilder::addModels(_scene, *_peopleTemplate, c.sheepRadius * 3 * c.animalLookScale, wool);
 }
 
 void Builder::flocks() {
@@ -441,6 +441,7 @@ void Builder::player() {
         skin.shape = look == std::string("Dog") ? "dog" : "shepherd";
         skin.setSharedMaterial(&_assets.material(look, ColorRGBA(0.55f, 0.38f, 0.22f, 1), "character"));
         l.addComponent<Animator>();
+        l.setLocalScale(Vec3(c.animalLookScale));
         looks.push_back(&l);
     }
     // The dog's contact volume on the "Player" layer: agents flee while it touches them, and

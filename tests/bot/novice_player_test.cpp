@@ -98,7 +98,7 @@ TEST(NovicePlayer, PlansFourTimesASecondOnWhatItSawAQuarterSecondAgo) {
 
 // After the first press the finger is off the screen for 0.3 s in every 3 s, and only then.
 TEST(NovicePlayer, LiftsTheFingerForAThirdOfASecondEveryThreeSeconds) {
-    const Play play = playFirstLevel(2, 13);
+    const Play play = playFirstLevel(1, 16);
     const auto firstHeld =
         std::find_if(play.moments.begin(), play.moments.end(), [](const Moment& m) { return m.held; });
     ASSERT_NE(firstHeld, play.moments.end());
@@ -110,7 +110,7 @@ TEST(NovicePlayer, LiftsTheFingerForAThirdOfASecondEveryThreeSeconds) {
         if (!held && it->held) liftLengths.push_back(it->time - liftStarts.back());
         held = it->held;
     }
-    ASSERT_GE(liftLengths.size(), 3u);
+    ASSERT_GE(liftLengths.size(), 3u) << "a level won in " << play.moments.back().time << " s is too short";
     for (const double length : liftLengths) EXPECT_NEAR(length, 0.3, kFrame * 1.5);
     for (size_t i = 1; i < liftStarts.size(); ++i)
         EXPECT_NEAR(liftStarts[i] - liftStarts[i - 1], 3.0, kFrame * 1.5);

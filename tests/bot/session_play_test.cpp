@@ -80,7 +80,7 @@ TEST(HerdingBotInTheGame, WinsHarderFields) {
          "\"TopLeft\", \"TopCenter\", \"TopRight\", \"LeftCenter\"", sheep("CenterRight", 10, 3), 60, 1},
         {"thirty sheep", "\"TopCenter\"", sheep("BottomCenter", 30, 0), 60, 1},
         {"two colours mixed", "\"TopLeft\", \"TopRight\"",
-         sheep("CenterCenter", 10, 0) + "," + sheep("CenterCenter", 10, 1), 90, 4},
+         sheep("CenterCenter", 10, 0) + "," + sheep("CenterCenter", 10, 1), 90, 1},
         {"wolves behind the sheep", "\"TopCenter\"",
          sheep("CenterCenter", 10, 0) + "," + wolves("BottomCenter", 3), 60, 2},
         {"wolves before the pen", "\"TopCenter\"",

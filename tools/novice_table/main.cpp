@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -14,6 +15,7 @@
 #include "app/session/game_session.h"
 #include "framework/managers/game_data.h"
 #include "framework/managers/helpers/save_load_manager.h"
+#include "game/level/flow/level_manager.h"
 #include "platform/core/scene.h"
 #include "platform/storage/data_folder.h"
 
@@ -48,7 +50,8 @@ private:
     std::string _path;
 };
 
-Play playFromSave(const std::string& assetDir, int level, uint64_t seed, bool bot) {
+Play playFromSave(const std::string& assetDir, int level, uint64_t seed, bool bot, bool sharp,
+                  int warmLevels) {
     Play play;
     ScratchFolder data;
     if (data.path().empty()) {
@@ -60,7 +63,7 @@ Play playFromSave(const std::string& assetDir, int level, uint64_t seed, bool bo
         Scene writer;
         DataFolder::of(writer).setPath(data.path());
         GameData saved;
-        saved.Level = level;
+        saved.Level = std::max(1, level - warmLevels);
         if (!SaveLoadManager::Save(saved, kSaveFile, SaveLoadManager::DefaultFolderName)) return play;
     }
 
@@ -74,8 +77,22 @@ Play playFromSave(const std::string& assetDir, int level, uint64_t seed, bool bo
         return play;
     }
     // The seed the game itself gives the novice on the first level of a run.
-    NovicePlayer novice(session.scene(), seed * 1000, &session);
+    NovicePlayer::Settings settings;
+    if (sharp) {
+        settings.perceptionDelay = 0;
+        settings.liftFor = 0;
+        settings.hand.aimDeviationDegrees = 0;
+        settings.hand.minReachShare = 1;
+    }
+    NovicePlayer novice(session.scene(), seed * 1000, settings, &session);
     HerdingBot herdingBot(session.scene(), &session);
+    // The levels before the measured one, played by the bot in the same session: pools, and so
+    // the order in which the neighbour query meets agents, come in as a player's run leaves them.
+    for (int tries = 0; tries < 4 * warmLevels; ++tries) {
+        const int current = session.field().levelManager->CurrentLevel();
+        if (current >= level) break;
+        session.playLevel([&](GameSession&) { herdingBot.step(); });
+    }
     play.result = session.playLevel([&](GameSession&) {
         if (bot)
             herdingBot.step();
@@ -96,7 +113,15 @@ int main(int argc, char** argv) {
     int last = 20;
     std::string assetDir = HERDING_ASSET_DIR;
     bool bot = false;
+    bool each = false;
+    bool sharp = false;
+    int warm = 0;
     app.add_flag("--bot", bot, "let the herding bot play instead, for comparison");
+    app.add_flag("--sharp", sharp,
+                 "the novice's plan played without its delay, aiming error or finger lifts");
+    app.add_option("--warm", warm, "levels the bot plays before each measured one, in the same run")
+        ->check(CLI::Range(0, 100));
+    app.add_flag("--each", each, "also print every play: level, seed, won or lost, seconds played");
     app.add_option("--seeds", seeds, "seeds 1..N per level")->check(CLI::Range(1, 10000));
     app.add_option("--from", first, "first level")->check(CLI::Range(1, 10000));
     app.add_option("--to", last, "last level")->check(CLI::Range(1, 10000));
@@ -107,21 +132,30 @@ int main(int argc, char** argv) {
     for (int level = first; level <= last; ++level) {
         int won = 0;
         double wonSeconds = 0;
+        // The slowest win: how much room the level's timer leaves the unluckiest seed.
+        double slowestWin = 0;
         // Sheep delivered, won or lost: how near the losses came.
         double score = 0;
         for (int seed = 1; seed <= seeds; ++seed) {
-            const Play play = playFromSave(assetDir, level, static_cast<uint64_t>(seed), bot);
+            const Play play = playFromSave(assetDir, level, static_cast<uint64_t>(seed), bot, sharp, warm);
             if (!play.ok) {
                 ++failed;
                 continue;
             }
             score += play.result.score;
+            if (each)
+                std::printf("play level %d seed %d: %s in %.1f s, score %d\n", level, seed,
+                            play.result.won ? "won" : "lost", play.result.playSeconds, play.result.score);
             if (!play.result.won) continue;
             ++won;
             wonSeconds += play.result.playSeconds;
+            slowestWin = std::max(slowestWin, play.result.playSeconds);
         }
-        std::printf("level %2d: won %3d of %3d seeds (%3.0f %%), %5.1f s on average when won, score %4.1f\n",
-                    level, won, seeds, 100.0 * won / seeds, won > 0 ? wonSeconds / won : 0.0, score / seeds);
+        std::printf(
+            "level %2d: won %3d of %3d seeds (%3.0f %%), %5.1f s on average when won, slowest %5.1f s, "
+            "score %4.1f\n",
+            level, won, seeds, 100.0 * won / seeds, won > 0 ? wonSeconds / won : 0.0, slowestWin,
+            score / seeds);
         std::fflush(stdout);
     }
     return failed > 0 ? 1 : 0;

@@ -99,6 +99,7 @@ const FloatField kFloatFields[] = {
     {"sheepEscapeSpeed", &GameConfig::sheepEscapeSpeed, 0, 100},
     {"sheepSmoothTime", &GameConfig::sheepSmoothTime, 0.01f, 10},
     {"sheepRadius", &GameConfig::sheepRadius, 0.05f, 5},
+    {"animalLookScale", &GameConfig::animalLookScale, 0.5f, 3},
     {"wolfEscapeSpeed", &GameConfig::wolfEscapeSpeed, 0, 100},
     {"wolfRadius", &GameConfig::wolfRadius, 0.05f, 5},
     {"wolfProwlSpeed", &GameConfig::wolfProwlSpeed, 0, 100},

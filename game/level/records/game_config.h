@@ -32,6 +32,9 @@ struct GameConfig {
     float sheepEscapeSpeed = 5.5f;
     float sheepSmoothTime = 0.3f;
     float sheepRadius = 0.5f;
+    // How much larger the animals and the player are drawn than their contact spheres, so
+    // they read on a phone's screen; play does not see it.
+    float animalLookScale = 1.0f;
     float wolfEscapeSpeed = 3.5f;
     float wolfRadius = 0.6f;
     // Wolves stalk the nearest sheep in sight at the prowl speed while the dog leaves them be,
