@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <vector>
 
-// Sorts `count` distinct ids ascending through a bitmap over the span they cover: two passes,
-// no comparisons. Worth it only while the ids are not spread too thinly over that span; when
-// they are, it leaves them alone and returns false. `bits` is scratch, all zero between calls.
+// Sorts `count` distinct ids ascending through a bitmap over the span they cover: no
+// comparisons. A second bitmap marks the words in use, so the read-out visits only those: the
+// cost follows the ids and the words they touch, not the span. That matters for a neighbour
+// query in a big herd, where tens of ids are scattered over thousands of collider slots. When
+// even the summary would be mostly empty it leaves the ids alone and returns false. `bits` is
+// scratch, all zero between calls.
 inline bool bitmapSort(uint32_t* ids, size_t count, std::vector<uint64_t>& bits) {
     if (count < 2) return true;
     uint32_t first = ids[0];
@@ -16,20 +19,29 @@ inline bool bitmapSort(uint32_t* ids, size_t count, std::vector<uint64_t>& bits)
         last = ids[k] > last ? ids[k] : last;
     }
     const size_t words = size_t(last - first) / 64 + 1;
-    if (words > 2 * count + 8) return false;
-    if (bits.size() < words) bits.resize(words, 0);
+    const size_t summaryWords = (words + 63) / 64;
+    if (summaryWords > 2 * count + 8) return false;
+    if (bits.size() < words + summaryWords) bits.resize(words + summaryWords, 0);
     uint64_t* b = bits.data();
+    uint64_t* used = b + words;
     for (size_t k = 0; k < count; ++k) {
         const uint32_t bit = ids[k] - first;
         b[bit / 64] |= uint64_t(1) << (bit % 64);
+        used[bit / 4096] |= uint64_t(1) << (bit / 64 % 64);
     }
     size_t write = 0;
-    for (size_t w = 0; w < words; ++w) {
-        uint64_t word = b[w];
-        b[w] = 0;
-        while (word != 0) {
-            ids[write++] = first + uint32_t(w * 64) + uint32_t(std::countr_zero(word));
-            word &= word - 1;
+    for (size_t s = 0; s < summaryWords; ++s) {
+        uint64_t marks = used[s];
+        used[s] = 0;
+        while (marks != 0) {
+            const size_t w = s * 64 + size_t(std::countr_zero(marks));
+            marks &= marks - 1;
+            uint64_t word = b[w];
+            b[w] = 0;
+            while (word != 0) {
+                ids[write++] = first + uint32_t(w * 64) + uint32_t(std::countr_zero(word));
+                word &= word - 1;
+            }
         }
     }
     return true;
