@@ -57,7 +57,10 @@ void SphereQueryIndex::finish() {
         lowX = highX = _staged[0].x;
         lowZ = highZ = _staged[0].z;
     }
+    _flat = !_staged.empty();
+    _height = _flat ? _staged[0].y : 0.0f;
     for (const Staged& s : _staged) {
+        _flat = _flat && s.y == _height;
         lowX = std::min(lowX, s.x);
         highX = std::max(highX, s.x);
         lowZ = std::min(lowZ, s.z);
@@ -113,6 +116,15 @@ void SphereQueryIndex::finish() {
 
 size_t SphereQueryIndex::scan(uint32_t& begin, uint32_t end, const Aabb& box, const Vec3& center,
                               float radius, uint32_t skip, size_t n) const {
+    // With the centre at the entries' height, y - re <= cy <= cy + radius and
+    // cy - radius <= cy <= y + re hold in float too (radii are not negative), and dy is zero.
+    if (_flat && center.y == _height) return scanBlocks<true>(begin, end, box, center, radius, skip, n);
+    return scanBlocks<false>(begin, end, box, center, radius, skip, n);
+}
+
+template <bool Flat>
+size_t SphereQueryIndex::scanBlocks(uint32_t& begin, uint32_t end, const Aabb& box, const Vec3& center,
+                                    float radius, uint32_t skip, size_t n) const {
     uint32_t* hits = _hits.data();
     const float* xs = _centerX.data();
     const float* ys = _centerY.data();
@@ -127,16 +139,22 @@ size_t SphereQueryIndex::scan(uint32_t& begin, uint32_t end, const Aabb& box, co
     for (; e < end; e += kBlock) {
         uint32_t pass[kBlock];
         for (uint32_t j = 0; j < kBlock; ++j) {
-            const float x = xs[e + j], y = ys[e + j], z = zs[e + j], re = rs[e + j];
+            const float x = xs[e + j], z = zs[e + j], re = rs[e + j];
             const float dx = cx - x;
-            const float dy = cy - y;
             const float dz = cz - z;
             const float r = radius + re;
-            // The same sums in the same order as glm::dot in the collision world's sphere test.
-            const float distance = (dx * dx + dy * dy) + dz * dz;
-            pass[j] = uint32_t(x - re <= hiX) & uint32_t(loX <= x + re) & uint32_t(z - re <= hiZ) &
-                      uint32_t(loZ <= z + re) & uint32_t(y - re <= hiY) & uint32_t(loY <= y + re) &
-                      uint32_t(distance <= r * r) & uint32_t((flags[e + j] & skip) == 0);
+            uint32_t inside = uint32_t(x - re <= hiX) & uint32_t(loX <= x + re) & uint32_t(z - re <= hiZ) &
+                              uint32_t(loZ <= z + re) & uint32_t((flags[e + j] & skip) == 0);
+            if constexpr (Flat) {
+                inside &= uint32_t(dx * dx + dz * dz <= r * r);
+            } else {
+                const float y = ys[e + j];
+                const float dy = cy - y;
+                // The same sums in the same order as glm::dot in the collision world's sphere test.
+                const float distance = (dx * dx + dy * dy) + dz * dz;
+                inside &= uint32_t(y - re <= hiY) & uint32_t(loY <= y + re) & uint32_t(distance <= r * r);
+            }
+            pass[j] = inside;
         }
         for (uint32_t j = 0; j < kBlock; ++j) {
             hits[n] = ids[e + j];

@@ -74,8 +74,14 @@ private:
     // the padding, which fails every test): what passes there is a true result all the same,
     // and `begin` keeps the next span from testing it twice. Fixed-size blocks are what the
     // compiler turns into vector code.
+    //
+    // On a flat field (every centre at the query's height) the height tests pass and the height
+    // term of the distance is zero, to the bit, so the flat scan leaves them out.
     size_t scan(uint32_t& begin, uint32_t end, const Aabb& box, const Vec3& center, float radius,
                 uint32_t skip, size_t n) const;
+    template <bool Flat>
+    size_t scanBlocks(uint32_t& begin, uint32_t end, const Aabb& box, const Vec3& center, float radius,
+                      uint32_t skip, size_t n) const;
     int32_t cellCoord(float v, float origin, int32_t count) const {
         // Truncation is the floor once negatives are out, and needs no libm call; the
         // comparisons keep NaN and the far side of the field out of the conversion.
@@ -101,6 +107,9 @@ private:
     // The largest radius in the cells: how far a matching sphere's centre can be from the
     // query's, beyond the query's own radius.
     float _reach = 0.0f;
+    // Whether every entry in the cells has its centre at _height (a herd on flat ground).
+    bool _flat = false;
+    float _height = 0.0f;
 
     std::vector<Staged> _staged;
     // Cell c's entries are [_cellStart[c], _cellStart[c + 1]).
