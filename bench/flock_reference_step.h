@@ -77,7 +77,8 @@ public:
         _colliders.clear();
         for (const ColliderHandle h : all) {
             const Shape& s = physics.world().colliderShape(h);
-            if (s.kind != ShapeKind::Sphere) return fail(why, "a collider on the flock's layers is not a sphere");
+            if (s.kind != ShapeKind::Sphere)
+                return fail(why, "a collider on the flock's layers is not a sphere");
             SceneNode* node = physics.nodeOf(h);
             if (!node) return fail(why, "a collider has no node");
             ReferenceCollider c;
@@ -172,8 +173,12 @@ private:
         }
         _hits.resize(count);
     }
-    int32_t column(float x) const { return std::clamp(int32_t(std::floor((x - _originX) / _cell)), 0, _columns - 1); }
-    int32_t row(float z) const { return std::clamp(int32_t(std::floor((z - _originZ) / _cell)), 0, _rows - 1); }
+    int32_t column(float x) const {
+        return std::clamp(int32_t(std::floor((x - _originX) / _cell)), 0, _columns - 1);
+    }
+    int32_t row(float z) const {
+        return std::clamp(int32_t(std::floor((z - _originZ) / _cell)), 0, _rows - 1);
+    }
 
     // The colliders touching the sphere, by index into _colliders (which is in slot order), in
     // that order.
@@ -198,7 +203,8 @@ private:
                 const float dx = cx - x, dy = cy - y, dz2 = cz - z;
                 const float rr = r0 + re;
                 const bool pass = (x - re <= hiX) & (loX <= x + re) & (z - re <= hiZ) & (loZ <= z + re) &
-                                  (y - re <= hiY) & (loY <= y + re) & ((dx * dx + dy * dy) + dz2 * dz2 <= rr * rr);
+                                  (y - re <= hiY) & (loY <= y + re) &
+                                  ((dx * dx + dy * dy) + dz2 * dz2 <= rr * rr);
                 hits[n] = gk[e];
                 n += pass;
             }
