@@ -22,7 +22,7 @@
 #include "game/flock/flock_agent.h"
 #include "platform/core/layers.h"
 #include "platform/core/scene_node.h"
-#include "platform/math/bitmap_sort.h"
+#include "platform/math/bitmap_sorter.h"
 #include "platform/math/math_types.h"
 #include "platform/math/smooth_damp.h"
 #include "platform/physics/physics_world.h"
@@ -210,7 +210,7 @@ private:
             }
         }
         // Tens of ids spread over the herd: a bitmap over their span sorts them fastest.
-        if (!bitmapSort(hits, n, _bits)) std::sort(hits, hits + n);
+        if (!_sorter.sort(hits, n)) std::sort(hits, hits + n);
         return n;
     }
 
@@ -335,6 +335,6 @@ private:
     std::vector<uint32_t> gk;
 
     std::vector<uint32_t> _hits;
-    std::vector<uint64_t> _bits;
+    BitmapSorter _sorter;
     std::vector<uint32_t> _context;
 };

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/math/bitmap_sort.h"
-
 namespace {
 // Beyond this the cells' float arithmetic gets coarse; such proxies go to the side list.
 constexpr float kCoordLimit = float(1 << 24);
@@ -169,8 +167,8 @@ void SphereQueryIndex::sortHits(std::vector<uint32_t>& out, size_t base) {
     const size_t count = out.size() - base;
     if (count < 2) return;
     uint32_t* ids = out.data() + base;
-    // A bitmap sorts in two passes while the ids found are not spread too thinly.
-    if (bitmapSort(ids, count, _bits)) return;
+    // A bitmap sorts without comparisons while the ids found are not spread too thinly.
+    if (_sorter.sort(ids, count)) return;
     if (count <= kRankSortLimit) {
         // Each id's place is the number of smaller ones: quadratic, but without a branch on
         // the data, which beats the mispredictions of an insertion sort at this size.

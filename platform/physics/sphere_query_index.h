@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/math/bitmap_sorter.h"
 #include "platform/physics/broad_phase_grid.h"
 #include "platform/physics/physics_shapes.h"
 
@@ -123,7 +124,7 @@ private:
 
     mutable std::vector<uint32_t> _hits;
     // All zero between queries.
-    std::vector<uint64_t> _bits;
+    BitmapSorter _sorter;
 };
 
 template <class Exact>

@@ -4,13 +4,21 @@
 #include <cstdint>
 #include <vector>
 
-// Sorts `count` distinct ids ascending through a bitmap over the span they cover: no
-// comparisons. A second bitmap marks the words in use, so the read-out visits only those: the
-// cost follows the ids and the words they touch, not the span. That matters for a neighbour
-// query in a big herd, where tens of ids are scattered over thousands of collider slots. When
-// even the summary would be mostly empty it leaves the ids alone and returns false. `bits` is
-// scratch, all zero between calls.
-inline bool bitmapSort(uint32_t* ids, size_t count, std::vector<uint64_t>& bits) {
+// Sorts distinct ids ascending through a bitmap over the span they cover: no comparisons. A
+// summary bitmap marks the words in use, so the read-out visits only those and the cost follows
+// the ids, not the span; that matters for a neighbour query in a big herd, where tens of ids lie
+// scattered over thousands of collider slots. Its scratch is all zero between calls, so one
+// sorter serves queries of any span without clearing.
+class BitmapSorter {
+public:
+    // Returns false, leaving the ids alone, when even the summary would be mostly empty.
+    bool sort(uint32_t* ids, size_t count);
+
+private:
+    std::vector<uint64_t> _bits;  // the words, then the summary
+};
+
+inline bool BitmapSorter::sort(uint32_t* ids, size_t count) {
     if (count < 2) return true;
     uint32_t first = ids[0];
     uint32_t last = ids[0];
@@ -21,8 +29,8 @@ inline bool bitmapSort(uint32_t* ids, size_t count, std::vector<uint64_t>& bits)
     const size_t words = size_t(last - first) / 64 + 1;
     const size_t summaryWords = (words + 63) / 64;
     if (summaryWords > 2 * count + 8) return false;
-    if (bits.size() < words + summaryWords) bits.resize(words + summaryWords, 0);
-    uint64_t* b = bits.data();
+    if (_bits.size() < words + summaryWords) _bits.resize(words + summaryWords, 0);
+    uint64_t* b = _bits.data();
     uint64_t* used = b + words;
     for (size_t k = 0; k < count; ++k) {
         const uint32_t bit = ids[k] - first;
