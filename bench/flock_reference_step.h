@@ -24,6 +24,7 @@
 #include "platform/core/scene_node.h"
 #include "platform/math/bitmap_sorter.h"
 #include "platform/math/math_types.h"
+#include "platform/math/rank_sort.h"
 #include "platform/math/smooth_damp.h"
 #include "platform/physics/physics_world.h"
 
@@ -152,6 +153,9 @@ private:
         }
         if (_colliders.empty()) lowX = lowZ = highX = highZ = 0;
         _reach += _radius;
+        _flat = !_colliders.empty();
+        _height = _flat ? _colliders[0].y : 0.0f;
+        for (const ReferenceCollider& c : _colliders) _flat = _flat && c.y == _height;
         _cell = std::max(_reach * 0.5f, 1e-3f);
         _originX = lowX, _originZ = lowZ;
         _columns = int32_t((highX - lowX) / _cell) + 1;
@@ -183,6 +187,19 @@ private:
     // The colliders touching the sphere, by index into _colliders (which is in slot order), in
     // that order.
     size_t query(float cx, float cy, float cz) {
+        const size_t n = _flat && cy == _height ? gather<true>(cx, cy, cz) : gather<false>(cx, cy, cz);
+        uint32_t* hits = _hits.data();
+        // A herd's few hits scattered over its indices sort fastest by rank, a crowd's many by
+        // the bitmap's summary.
+        if (!_sorter.sortDense(hits, n) && !rankSort(hits, n) && !_sorter.sort(hits, n))
+            std::sort(hits, hits + n);
+        return n;
+    }
+
+    // On flat ground the height tests pass and the height term is zero, to the bit, as in the
+    // game's index.
+    template <bool Flat>
+    size_t gather(float cx, float cy, float cz) {
         const float r0 = _radius;
         const float loX = cx - r0, loY = cy - r0, loZ = cz - r0;
         const float hiX = cx + r0, hiY = cy + r0, hiZ = cz + r0;
@@ -199,18 +216,20 @@ private:
             const uint32_t begin = _cellStart[base + size_t(column(cx - half))];
             const uint32_t end = _cellStart[base + size_t(column(cx + half)) + 1];
             for (uint32_t e = begin; e < end; ++e) {
-                const float x = gx[e], y = gy[e], z = gz[e], re = gr[e];
-                const float dx = cx - x, dy = cy - y, dz2 = cz - z;
+                const float x = gx[e], z = gz[e], re = gr[e];
+                const float dx = cx - x, dz2 = cz - z;
                 const float rr = r0 + re;
-                const bool pass = (x - re <= hiX) & (loX <= x + re) & (z - re <= hiZ) & (loZ <= z + re) &
-                                  (y - re <= hiY) & (loY <= y + re) &
-                                  ((dx * dx + dy * dy) + dz2 * dz2 <= rr * rr);
+                bool pass = (x - re <= hiX) & (loX <= x + re) & (z - re <= hiZ) & (loZ <= z + re);
+                if constexpr (Flat) {
+                    pass &= dx * dx + dz2 * dz2 <= rr * rr;
+                } else {
+                    const float y = gy[e], dy = cy - y;
+                    pass &= (y - re <= hiY) & (loY <= y + re) & ((dx * dx + dy * dy) + dz2 * dz2 <= rr * rr);
+                }
                 hits[n] = gk[e];
                 n += pass;
             }
         }
-        // Tens of ids spread over the herd: a bitmap over their span sorts them fastest.
-        if (!_sorter.sort(hits, n)) std::sort(hits, hits + n);
         return n;
     }
 
@@ -327,6 +346,8 @@ private:
     std::vector<ReferenceCollider> _colliders;
     // The grid: the colliders' query data in cell order.
     float _cell = 1, _originX = 0, _originZ = 0, _reach = 0;
+    bool _flat = false;  // every collider's centre at _height
+    float _height = 0;
     int32_t _columns = 1, _rows = 1;
     std::vector<uint32_t> _cellStart;
     std::vector<int32_t> _cellOf;

@@ -12,13 +12,19 @@
 class BitmapSorter {
 public:
     // Returns false, leaving the ids alone, when even the summary would be mostly empty.
-    bool sort(uint32_t* ids, size_t count);
+    bool sort(uint32_t* ids, size_t count) { return sortWithin(ids, count, 64); }
+    // Only while the bitmap itself is not mostly empty, where the read-out is cheapest; a few
+    // scattered ids are sorted faster by comparisons.
+    bool sortDense(uint32_t* ids, size_t count) { return sortWithin(ids, count, 1); }
 
 private:
+    // Declines when the words, counted in units of `wordsPerMark`, outnumber the ids twice over.
+    bool sortWithin(uint32_t* ids, size_t count, size_t wordsPerMark);
+
     std::vector<uint64_t> _bits;  // the words, then the summary
 };
 
-inline bool BitmapSorter::sort(uint32_t* ids, size_t count) {
+inline bool BitmapSorter::sortWithin(uint32_t* ids, size_t count, size_t wordsPerMark) {
     if (count < 2) return true;
     uint32_t first = ids[0];
     uint32_t last = ids[0];
@@ -28,7 +34,7 @@ inline bool BitmapSorter::sort(uint32_t* ids, size_t count) {
     }
     const size_t words = size_t(last - first) / 64 + 1;
     const size_t summaryWords = (words + 63) / 64;
-    if (summaryWords > 2 * count + 8) return false;
+    if ((words + wordsPerMark - 1) / wordsPerMark > 2 * count + 8) return false;
     if (_bits.size() < words + summaryWords) _bits.resize(words + summaryWords, 0);
     uint64_t* b = _bits.data();
     uint64_t* used = b + words;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/math/rank_sort.h"
+
 namespace {
 // Beyond this the cells' float arithmetic gets coarse; such proxies go to the side list.
 constexpr float kCoordLimit = float(1 << 24);
@@ -168,19 +170,9 @@ void SphereQueryIndex::sortHits(std::vector<uint32_t>& out, size_t base) {
     if (count < 2) return;
     uint32_t* ids = out.data() + base;
     // A bitmap sorts without comparisons while the ids found are not spread too thinly.
+    if (_sorter.sortDense(ids, count)) return;
+    if (rankSort(ids, count)) return;
+    // Many ids scattered over the slots, as in a crowd: the bitmap's summary skips the gaps.
     if (_sorter.sort(ids, count)) return;
-    if (count <= kRankSortLimit) {
-        // Each id's place is the number of smaller ones: quadratic, but without a branch on
-        // the data, which beats the mispredictions of an insertion sort at this size.
-        uint32_t sorted[kRankSortLimit];
-        for (size_t i = 0; i < count; ++i) {
-            const uint32_t x = ids[i];
-            uint32_t rank = 0;
-            for (size_t j = 0; j < count; ++j) rank += uint32_t(ids[j] < x);
-            sorted[rank] = x;
-        }
-        std::copy(sorted, sorted + count, ids);
-        return;
-    }
     std::sort(ids, ids + count);
 }

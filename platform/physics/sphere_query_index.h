@@ -53,7 +53,6 @@ public:
 private:
     static constexpr uint32_t kTrigger = 1;
     static constexpr uint32_t kBlock = 8;
-    static constexpr size_t kRankSortLimit = 48;
     static constexpr size_t kMaxSideEntries = 48;
 
     struct Staged {
