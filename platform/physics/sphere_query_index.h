@@ -25,7 +25,10 @@
 // sphere test, in the same float arithmetic, so that both paths return the same proxies.
 class SphereQueryIndex {
 public:
-    explicit SphereQueryIndex(float cellSize = 1.0f);
+    // Cells twice a herd's query radius or so: a query then crosses three rows rather than five,
+    // and each row costs a chain of dependent steps (a square root, the span's bounds, their
+    // loads) that a longer scan of the chord does not.
+    explicit SphereQueryIndex(float cellSize = 2.0f);
 
     void clear();
     // Proxies are added in ascending id order; `sphere` is the one the grid stores beside
