@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "flock_reference_step.h"
 #include "framework/managers/game_manager.h"
 #include "framework/pooling/poolable_object.h"
 #include "game/flock/behaviours/alingment.h"
@@ -211,6 +212,21 @@ public:
         return {static_cast<double>(found) / n, static_cast<double>(kept) / n};
     }
     size_t agentCount() const { return _flock->AgentList.size(); }
+    // The composite as the reference step takes it.
+    FlockReferenceWeights weights() const {
+        FlockReferenceWeights w;
+        w.alignment = _behaviour.Weight[0];
+        w.cohesion = _behaviour.Weight[1];
+        w.avoidance = _behaviour.Weight[2];
+        w.escape = _behaviour.Weight[3];
+        w.stayIn = _behaviour.Weight[4];
+        w.avoidanceRadius = _avoidance.SquareAvoidanceRadius;
+        w.stayInCenter = _stayIn.Center;
+        w.boundX = _stayIn.BoundyX;
+        w.boundZ = _stayIn.BoundyZ;
+        w.smoothness = _stayIn.Smoothness;
+        return w;
+    }
     Flock& flock() { return *_flock; }
     PhysicsWorld& physics() { return _scene.service<PhysicsWorld>(); }
 
@@ -289,10 +305,58 @@ void BM_FlockStepAndPhysicsSync(benchmark::State& state) {
     runFlockStep<true>(state);
 }
 
+// The same frames stepped by the plain structure-of-arrays reference (see
+// flock_reference_step.h), which gives the same poses: the yardstick of the two above. Its
+// "Sync" twin moves its colliders and re-sorts its grid after every frame.
+template <bool WithSync>
+void runReferenceStep(benchmark::State& state) {
+    Log::setPrintThreshold(LogLevel::Error);
+    Herd herd(static_cast<int>(state.range(0)), layoutOf(state));
+    FlockReferenceStep start;
+    std::string why;
+    if (!start.capture(herd.flock(), herd.physics(), herd.weights(), why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    FlockReferenceStep reference = start;
+    auto frame = [&] {
+        reference.step(kFrame);
+        if (WithSync) reference.syncColliders();
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < kFramesPerRound; ++i) frame();
+        reference = start;
+    }
+    size_t allocations = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        const size_t before = g_allocations;
+        frame();
+        allocations += g_allocations - before;
+        if (++frames % kFramesPerRound == 0) {
+            state.PauseTiming();
+            reference = start;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["agents"] = static_cast<double>(reference.size());
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+}
+
+void BM_FlockStepReference(benchmark::State& state) {
+    runReferenceStep<false>(state);
+}
+void BM_FlockStepReferenceAndSync(benchmark::State& state) {
+    runReferenceStep<true>(state);
+}
+
 BENCHMARK(BM_FlockStep)->Apply(herdArguments);
+BENCHMARK(BM_FlockStepReference)->Apply(herdArguments);
 // The same with the colliders pushed to the physics world after the move, as the next fixed
 // step does; without it the queries would see the herd where it stood.
 BENCHMARK(BM_FlockStepAndPhysicsSync)->Apply(herdArguments);
+BENCHMARK(BM_FlockStepReferenceAndSync)->Apply(herdArguments);
 
 // Timing splits of one frame over the herd as it stands: the collision world's neighbour
 // queries alone; the physics world's, which also maps handles to colliders; and the agents' Run

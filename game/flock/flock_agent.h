@@ -69,6 +69,8 @@ public:
     void SetPhysicsBody(PhysicsBody* body);
     void SetAnimator(FlockAgentAnimator* animator);
     float StartSpeed() const { return _startSpeed; }
+    const Vec3& FacingVelocity() const { return _currentVelocity; }
+    float StopTimer() const { return _stopTimer; }
     bool DestinationEnabled() const { return _destinationEnabled; }
     SceneNode* AngryFace() const { return _angryFace; }
     SceneNode* VeryAngryFace() const { return _veryAngryFace; }

@@ -7,7 +7,10 @@ void*& ServiceRegistry::rawSlot(std::type_index type) {
     return _slots.back().object;
 }
 
+// As find: where the names lie first, the full comparison after.
 void* const* ServiceRegistry::findSlot(std::type_index type) const {
+    for (const Slot& s : _slots)
+        if (s.type.name() == type.name()) return &s.object;
     for (const Slot& s : _slots)
         if (s.type == type) return &s.object;
     return nullptr;

@@ -53,10 +53,18 @@ private:
     std::vector<Slot> _slots;
 };
 
+// Components look services up every frame. Comparing two different types' type_index may
+// compare their names character by character, for every service listed before the one asked
+// for; but one program keeps one name string per type, so where the names lie tells them apart
+// at once. The full comparison stays as the fallback for a type whose name was duplicated (a
+// shared library may carry its own copy).
 template <class T>
 T* ServiceRegistry::find() const {
+    const std::type_index wanted(typeid(T));
     for (const auto& [type, s] : _services)
-        if (type == std::type_index(typeid(T))) return static_cast<T*>(s.get());
+        if (type.name() == wanted.name()) return static_cast<T*>(s.get());
+    for (const auto& [type, s] : _services)
+        if (type == wanted) return static_cast<T*>(s.get());
     return nullptr;
 }
 

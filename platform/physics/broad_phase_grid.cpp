@@ -2,8 +2,6 @@
 
 #include <cassert>
 
-#include "platform/math/bitmap_sort.h"
-
 namespace {
 constexpr size_t kInitialTableSize = 256;
 // A level whose cells spread wider than this many cells goes back to hashing alone.
@@ -264,7 +262,7 @@ void BroadPhaseGrid::mergeRuns(std::vector<uint32_t>& out, size_t base) {
     size_t runs = _runStarts.size();
     if (out.size() - base < 2 || runs < 2) return;
     // Each id occurs once, so a bitmap over the ids found sorts them in a couple of passes.
-    if (bitmapSort(out.data() + base, out.size() - base, _bits)) return;
+    if (_sorter.sort(out.data() + base, out.size() - base)) return;
     _runStarts.push_back(out.size());
     _scratch.resize(out.size() - base);
     // Bottom-up pairwise merging between `out` and the scratch buffer.

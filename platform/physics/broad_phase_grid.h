@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/math/bitmap_sorter.h"
 #include "platform/physics/physics_shapes.h"
 
 // What a proxy is (category bits) and what it pairs with.
@@ -304,7 +305,7 @@ private:
     std::vector<uint32_t> _scratch;
     std::vector<size_t> _runStarts;
     // All zero between queries.
-    std::vector<uint64_t> _bits;
+    BitmapSorter _sorter;
 };
 
 template <class VisitCell>

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/math/bitmap_sort.h"
+#include "platform/math/rank_sort.h"
 
 namespace {
 // Beyond this the cells' float arithmetic gets coarse; such proxies go to the side list.
@@ -57,7 +57,10 @@ void SphereQueryIndex::finish() {
         lowX = highX = _staged[0].x;
         lowZ = highZ = _staged[0].z;
     }
+    _flat = !_staged.empty();
+    _height = _flat ? _staged[0].y : 0.0f;
     for (const Staged& s : _staged) {
+        _flat = _flat && s.y == _height;
         lowX = std::min(lowX, s.x);
         highX = std::max(highX, s.x);
         lowZ = std::min(lowZ, s.z);
@@ -113,6 +116,15 @@ void SphereQueryIndex::finish() {
 
 size_t SphereQueryIndex::scan(uint32_t& begin, uint32_t end, const Aabb& box, const Vec3& center,
                               float radius, uint32_t skip, size_t n) const {
+    // With the centre at the entries' height, y - re <= cy <= cy + radius and
+    // cy - radius <= cy <= y + re hold in float too (radii are not negative), and dy is zero.
+    if (_flat && center.y == _height) return scanBlocks<true>(begin, end, box, center, radius, skip, n);
+    return scanBlocks<false>(begin, end, box, center, radius, skip, n);
+}
+
+template <bool Flat>
+size_t SphereQueryIndex::scanBlocks(uint32_t& begin, uint32_t end, const Aabb& box, const Vec3& center,
+                                    float radius, uint32_t skip, size_t n) const {
     uint32_t* hits = _hits.data();
     const float* xs = _centerX.data();
     const float* ys = _centerY.data();
@@ -127,16 +139,22 @@ size_t SphereQueryIndex::scan(uint32_t& begin, uint32_t end, const Aabb& box, co
     for (; e < end; e += kBlock) {
         uint32_t pass[kBlock];
         for (uint32_t j = 0; j < kBlock; ++j) {
-            const float x = xs[e + j], y = ys[e + j], z = zs[e + j], re = rs[e + j];
+            const float x = xs[e + j], z = zs[e + j], re = rs[e + j];
             const float dx = cx - x;
-            const float dy = cy - y;
             const float dz = cz - z;
             const float r = radius + re;
-            // The same sums in the same order as glm::dot in the collision world's sphere test.
-            const float distance = (dx * dx + dy * dy) + dz * dz;
-            pass[j] = uint32_t(x - re <= hiX) & uint32_t(loX <= x + re) & uint32_t(z - re <= hiZ) &
-                      uint32_t(loZ <= z + re) & uint32_t(y - re <= hiY) & uint32_t(loY <= y + re) &
-                      uint32_t(distance <= r * r) & uint32_t((flags[e + j] & skip) == 0);
+            uint32_t inside = uint32_t(x - re <= hiX) & uint32_t(loX <= x + re) & uint32_t(z - re <= hiZ) &
+                              uint32_t(loZ <= z + re) & uint32_t((flags[e + j] & skip) == 0);
+            if constexpr (Flat) {
+                inside &= uint32_t(dx * dx + dz * dz <= r * r);
+            } else {
+                const float y = ys[e + j];
+                const float dy = cy - y;
+                // The same sums in the same order as glm::dot in the collision world's sphere test.
+                const float distance = (dx * dx + dy * dy) + dz * dz;
+                inside &= uint32_t(y - re <= hiY) & uint32_t(loY <= y + re) & uint32_t(distance <= r * r);
+            }
+            pass[j] = inside;
         }
         for (uint32_t j = 0; j < kBlock; ++j) {
             hits[n] = ids[e + j];
@@ -151,20 +169,10 @@ void SphereQueryIndex::sortHits(std::vector<uint32_t>& out, size_t base) {
     const size_t count = out.size() - base;
     if (count < 2) return;
     uint32_t* ids = out.data() + base;
-    // A bitmap sorts in two passes while the ids found are not spread too thinly.
-    if (bitmapSort(ids, count, _bits)) return;
-    if (count <= kRankSortLimit) {
-        // Each id's place is the number of smaller ones: quadratic, but without a branch on
-        // the data, which beats the mispredictions of an insertion sort at this size.
-        uint32_t sorted[kRankSortLimit];
-        for (size_t i = 0; i < count; ++i) {
-            const uint32_t x = ids[i];
-            uint32_t rank = 0;
-            for (size_t j = 0; j < count; ++j) rank += uint32_t(ids[j] < x);
-            sorted[rank] = x;
-        }
-        std::copy(sorted, sorted + count, ids);
-        return;
-    }
+    // A bitmap sorts without comparisons while the ids found are not spread too thinly.
+    if (_sorter.sortDense(ids, count)) return;
+    if (rankSort(ids, count)) return;
+    // Many ids scattered over the slots, as in a crowd: the bitmap's summary skips the gaps.
+    if (_sorter.sort(ids, count)) return;
     std::sort(ids, ids + count);
 }

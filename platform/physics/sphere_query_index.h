@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/math/bitmap_sorter.h"
 #include "platform/physics/broad_phase_grid.h"
 #include "platform/physics/physics_shapes.h"
 
@@ -24,7 +25,10 @@
 // sphere test, in the same float arithmetic, so that both paths return the same proxies.
 class SphereQueryIndex {
 public:
-    explicit SphereQueryIndex(float cellSize = 1.0f);
+    // Cells twice a herd's query radius or so: a query then crosses three rows rather than five,
+    // and each row costs a chain of dependent steps (a square root, the span's bounds, their
+    // loads) that a longer scan of the chord does not.
+    explicit SphereQueryIndex(float cellSize = 2.0f);
 
     void clear();
     // Proxies are added in ascending id order; `sphere` is the one the grid stores beside
@@ -52,7 +56,6 @@ public:
 private:
     static constexpr uint32_t kTrigger = 1;
     static constexpr uint32_t kBlock = 8;
-    static constexpr size_t kRankSortLimit = 48;
     static constexpr size_t kMaxSideEntries = 48;
 
     struct Staged {
@@ -74,8 +77,14 @@ private:
     // the padding, which fails every test): what passes there is a true result all the same,
     // and `begin` keeps the next span from testing it twice. Fixed-size blocks are what the
     // compiler turns into vector code.
+    //
+    // On a flat field (every centre at the query's height) the height tests pass and the height
+    // term of the distance is zero, to the bit, so the flat scan leaves them out.
     size_t scan(uint32_t& begin, uint32_t end, const Aabb& box, const Vec3& center, float radius,
                 uint32_t skip, size_t n) const;
+    template <bool Flat>
+    size_t scanBlocks(uint32_t& begin, uint32_t end, const Aabb& box, const Vec3& center, float radius,
+                      uint32_t skip, size_t n) const;
     int32_t cellCoord(float v, float origin, int32_t count) const {
         // Truncation is the floor once negatives are out, and needs no libm call; the
         // comparisons keep NaN and the far side of the field out of the conversion.
@@ -101,6 +110,9 @@ private:
     // The largest radius in the cells: how far a matching sphere's centre can be from the
     // query's, beyond the query's own radius.
     float _reach = 0.0f;
+    // Whether every entry in the cells has its centre at _height (a herd on flat ground).
+    bool _flat = false;
+    float _height = 0.0f;
 
     std::vector<Staged> _staged;
     // Cell c's entries are [_cellStart[c], _cellStart[c + 1]).
@@ -114,7 +126,7 @@ private:
 
     mutable std::vector<uint32_t> _hits;
     // All zero between queries.
-    std::vector<uint64_t> _bits;
+    BitmapSorter _sorter;
 };
 
 template <class Exact>

@@ -675,7 +675,10 @@ protected:
 
     Shape randomShape() {
         const int kind = rng.rangeInt(0, 24);
-        const Vec3 c(rng.rangeFloat(-12, 12), rng.rangeFloat(0, 1), rng.rangeFloat(-12, 12));
+        const Vec3 c(rng.rangeFloat(-12, 12), flat ? kFlatHeight : rng.rangeFloat(0, 1),
+                     rng.rangeFloat(-12, 12));
+        // A herd on flat ground: spheres all at one height, beside the ground's box.
+        if (flat && kind != 0 && kind < 7) return Shape::sphere(c, rng.rangeFloat(0.2f, 0.7f));
         if (kind == 0) return Shape::box(Vec3(0, -0.5f, 0), Vec3(25, 0.5f, 25));
         if (kind == 1)
             return Shape::box(c, Vec3(0.1f, 1, rng.rangeFloat(2, 20)),
@@ -731,6 +734,7 @@ protected:
     // exactly touching a sphere along an axis or a diagonal, or a wide one.
     void query() {
         Vec3 c(rng.rangeFloat(-14, 14), rng.rangeFloat(0, 1.2f), rng.rangeFloat(-14, 14));
+        if (flat && rng.rangeInt(0, 4) != 0) c.y = kFlatHeight;
         float r = rng.rangeInt(0, 12) == 0 ? rng.rangeFloat(0, 9) : 1.5f;
         const ColliderHandle near =
             handles.empty() ? ColliderHandle{} : handles[size_t(rng.rangeInt(0, int(handles.size())))];
@@ -747,6 +751,8 @@ protected:
         ASSERT_EQ(got, expected) << "centre " << c.x << " " << c.y << " " << c.z << " radius " << r;
     }
 
+    static constexpr float kFlatHeight = 0.5f;
+    bool flat = false;
     Random rng{777};
     CollisionWorld indexed;
     CollisionWorld scanning;
@@ -769,6 +775,22 @@ TEST_F(IndexedOverlapTwin, AgreesWithTheGridScanThroughChangesBetweenQueries) {
         }
         for (int q = 0; q < 50; ++q) ASSERT_NO_FATAL_FAILURE(query());
     }
+}
+
+// Queries at the herd's height take the index's flat scan; one sphere lifted ends it.
+TEST_F(IndexedOverlapTwin, AgreesWithTheGridScanOnFlatGround) {
+    flat = true;
+    for (int i = 0; i < 400; ++i) ASSERT_NO_FATAL_FAILURE(create());
+    for (int q = 0; q < 2000; ++q) ASSERT_NO_FATAL_FAILURE(query());
+    for (const ColliderHandle h : handles) {
+        if (!indexed.isValid(h) || indexed.colliderShape(h).kind != ShapeKind::Sphere) continue;
+        Shape s = indexed.colliderShape(h);
+        s.center.y += 0.25f;
+        indexed.setColliderShape(h, s);
+        scanning.setColliderShape(h, s);
+        break;
+    }
+    for (int q = 0; q < 2000; ++q) ASSERT_NO_FATAL_FAILURE(query());
 }
 
 TEST_F(IndexedOverlapTwin, AgreesWithTheGridScanWhenEveryQueryFollowsAChange) {
