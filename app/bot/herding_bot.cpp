@@ -169,6 +169,13 @@ Vec2 HerdingBot::keepOff(const Vec2& direction) const {
         if (glm::dot(direction, unitOr(goal - _sheep[i], direction)) > 0.5f) continue;
         result += unitOr(offset, -direction) * (2.0f * (reach - distance) / reach);
     }
+    if (_videoMode) {
+        // The gates' clones stand in heaps, whose summed push would turn the dog back before it
+        // reached its point: they may only bend its way.
+        const Vec2 bend = result - direction;
+        const float length = glm::length(bend);
+        if (length > _settings.videoKeepOff) result = direction + bend * (_settings.videoKeepOff / length);
+    }
     return unitOr(result, direction);
 }
 
@@ -547,28 +554,26 @@ Vec2 HerdingBot::herdGoal(size_t i) const {
 }
 
 // The pens of the video mode want more sheep than the flocks bring, so every sheep that reaches
-// a pen without an adding gate's clones is missed for good. A sheep on the field's side of the
-// gate is taken across the gate before the pen being herded; one that has slipped past the gates
-// is brought back down across the nearest.
+// a pen without an adding gate's clones is missed for good. A sheep on the field's side is taken
+// across the gate before the pen being herded. One that has already slipped past the gates goes
+// on to the pen: pushing it back would take the dog in among the pens' mouths, where it gets
+// caught.
 Vec2 HerdingBot::gateGoal(const Vec2& from) const {
     if (_addingGates.empty()) return penGoal(from);
     const PenShape* gate = nullptr;
     for (const PenShape& g : _addingGates)
         if (!gate || glm::length(g.centre - _pen.centre) < glm::length(gate->centre - _pen.centre)) gate = &g;
     // `out` points from the gate away from the pen, towards the field.
-    const bool penSide = glm::dot(from - gate->centre, gate->out) < -gate->halfDepth;
-    if (penSide)
-        for (const PenShape& g : _addingGates)
-            if (glm::length(g.centre - from) < glm::length(gate->centre - from)) gate = &g;
+    const float ahead = glm::dot(from - gate->centre, gate->out);
+    if (ahead < -gate->halfDepth) return penGoal(from);
     const Vec2 along = leftOf(gate->out);
     const float across = glm::dot(from - gate->centre, along);
     const float inside = std::max(0.0f, gate->halfWidth - _sheepRadius - _settings.gateMargin);
     const float lane = std::clamp(across, -inside, inside);
-    const float side = penSide ? 1.0f : -1.0f;
+    const float beyond = gate->halfDepth + _settings.gateApproach;
     // Far to the side of the gate a sheep is first brought before it, or it would pass its post.
-    if (!penSide && std::fabs(across) > inside)
-        return gate->centre + along * lane + gate->out * (gate->halfDepth + _settings.gateApproach);
-    return gate->centre + along * lane + gate->out * side * (gate->halfDepth + _settings.gateApproach);
+    if (std::fabs(across) > inside) return gate->centre + along * lane + gate->out * beyond;
+    return gate->centre + along * lane - gate->out * beyond;
 }
 
 void HerdingBot::noteGateCrossings() {

@@ -87,6 +87,8 @@ public:
         // On its way the dog stays this much beyond touching distance from sheep it would send
         // the wrong way.
         float keepOffMargin = 0.5f;
+        // In the video mode, the most that keeping off may turn the dog's way, as a share of it.
+        float videoKeepOff = 0.8f;
         // Sheep this close to the pushed one flee with it and are pushed with it.
         float huddleDistance = 1.5f;
         // The dog passes sheep of other colours this much beyond touching distance.
