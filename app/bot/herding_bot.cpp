@@ -116,6 +116,7 @@ std::optional<Vec2> HerdingBot::decide() {
     measureReach();
     _pen = shapeOf(*_targetPen);
     gatherHazards();
+    noteGateCrossings();
 
     _discs.clear();
     if (const std::optional<Vec2> guard = guardPoint()) {
@@ -164,11 +165,16 @@ Vec2 HerdingBot::keepOff(const Vec2& direction) const {
         if (withPushed &&
             glm::dot(unitOr(offset, direction), unitOr(_sheep[_pushIndex] - _pushTowards, direction)) > 0.6f)
             continue;
-        const Vec2 goal = i == _pushIndex        ? _pushTowards
-                          : _mode == Mode::Drive ? penGoal(_sheep[i])
-                                                 : _centre;
+        const Vec2 goal = i == _pushIndex ? _pushTowards : _mode == Mode::Drive ? herdGoal(i) : _centre;
         if (glm::dot(direction, unitOr(goal - _sheep[i], direction)) > 0.5f) continue;
         result += unitOr(offset, -direction) * (2.0f * (reach - distance) / reach);
+    }
+    if (_videoMode) {
+        // The gates' clones stand in heaps, whose summed push would turn the dog back before it
+        // reached its point: they may only bend its way.
+        const Vec2 bend = result - direction;
+        const float length = glm::length(bend);
+        if (length > _settings.videoKeepOff) result = direction + bend * (_settings.videoKeepOff / length);
     }
     return unitOr(result, direction);
 }
@@ -491,7 +497,11 @@ Vec2 HerdingBot::fetchPoint(size_t stray) {
 // nobody; the rearmost is pushed into the others instead.
 Vec2 HerdingBot::drivePoint() {
     // The whole group has to pass a hazard, not only its centre.
-    const Vec2 away = unitOr(_centre - safeGoal(_centre, penGoal(_centre), _extent), Vec2(0, -1));
+    bool groupThroughGate = true;
+    for (size_t i = 0; i < _sheep.size(); ++i)
+        if (_cluster[i] == _group && !throughGate(*_sheepAgents[i])) groupThroughGate = false;
+    const Vec2 groupGoal = groupThroughGate ? penGoal(_centre) : gateGoal(_centre);
+    const Vec2 away = unitOr(_centre - safeGoal(_centre, groupGoal, _extent), Vec2(0, -1));
     const auto rearness = [&](size_t i) { return glm::dot(_sheep[i] - _centre, away); };
     size_t rearmost = anchorIndex();
     for (size_t i = 0; i < _sheep.size(); ++i)
@@ -504,7 +514,7 @@ Vec2 HerdingBot::drivePoint() {
             rearmost = i;
     _pushed = _sheepAgents[rearmost];
     const Vec2& sheep = _sheep[rearmost];
-    return pushPoint(rearmost, safeGoal(sheep, sheepGoal(sheep, penGoal(sheep))));
+    return pushPoint(rearmost, safeGoal(sheep, sheepGoal(sheep, herdGoal(rearmost))));
 }
 
 HerdingBot::PenShape HerdingBot::shapeOf(const Finish& finish) {
@@ -537,6 +547,70 @@ Vec2 HerdingBot::penGoal(const Vec2& from) const {
         return _pen.centre + _pen.out * before;
     const float sideSign = across >= 0 ? 1.0f : -1.0f;
     return _pen.centre + side * sideSign * (_pen.halfWidth + _settings.penApproach) + _pen.out * before;
+}
+
+Vec2 HerdingBot::herdGoal(size_t i) const {
+    return throughGate(*_sheepAgents[i]) ? penGoal(_sheep[i]) : gateGoal(_sheep[i]);
+}
+
+// The pens of the video mode want more sheep than the flocks bring, so every sheep that reaches
+// a pen without an adding gate's clones is missed for good. A sheep on the field's side is taken
+// across the gate before the pen being herded. One that has already slipped past the gates goes
+// on to the pen: pushing it back would take the dog in among the pens' mouths, where it gets
+// caught.
+Vec2 HerdingBot::gateGoal(const Vec2& from) const {
+    if (_addingGates.empty()) return penGoal(from);
+    const PenShape* gate = nullptr;
+    for (const PenShape& g : _addingGates)
+        if (!gate || glm::length(g.centre - _pen.centre) < glm::length(gate->centre - _pen.centre)) gate = &g;
+    // `out` points from the gate away from the pen, towards the field.
+    const float ahead = glm::dot(from - gate->centre, gate->out);
+    if (ahead < -gate->halfDepth) return penGoal(from);
+    const Vec2 along = leftOf(gate->out);
+    const float across = glm::dot(from - gate->centre, along);
+    const float inside = std::max(0.0f, gate->halfWidth - _sheepRadius - _settings.gateMargin);
+    const float lane = std::clamp(across, -inside, inside);
+    const float beyond = gate->halfDepth + _settings.gateApproach;
+    // Far to the side of the gate a sheep is first brought before it, or it would pass its post.
+    if (std::fabs(across) > inside) return gate->centre + along * lane + gate->out * beyond;
+    return gate->centre + along * lane - gate->out * beyond;
+}
+
+void HerdingBot::noteGateCrossings() {
+    _addingGates.clear();
+    if (!_videoMode) return;
+    for (const Multiplier* gate : _gates) {
+        if (!gate->Positive || !gate->node().activeInHierarchy()) continue;
+        const auto* volume = gate->getComponent<BoxCollider>();
+        if (!volume) continue;
+        PenShape shape;
+        shape.centre = ground(gate->node().worldPosition());
+        shape.halfWidth = volume->size.x * 0.5f;
+        shape.halfDepth = volume->size.z * 0.5f;
+        // The gates stand in a row before the pens' mouths: their field side is the pens' out.
+        shape.out = _pen.out;
+        _addingGates.push_back(shape);
+    }
+    for (const Flock* flock : _flocks) {
+        if (flock->FlockAgentType != FlockAgentType::Sheep) continue;
+        for (const FlockAgent* sheep : flock->AgentList) {
+            if (!sheep || sheep->IsClone || throughGate(*sheep)) continue;
+            const Vec2 at = ground(sheep->node().worldPosition());
+            for (const PenShape& gate : _addingGates) {
+                const Vec2 offset = at - gate.centre;
+                if (std::fabs(glm::dot(offset, leftOf(gate.out))) > gate.halfWidth ||
+                    std::fabs(glm::dot(offset, gate.out)) > gate.halfDepth + _sheepRadius)
+                    continue;
+                _crossed.push_back(sheep);
+                break;
+            }
+        }
+    }
+}
+
+bool HerdingBot::throughGate(const FlockAgent& sheep) const {
+    if (_addingGates.empty() || sheep.IsClone) return true;
+    return std::find(_crossed.begin(), _crossed.end(), &sheep) != _crossed.end();
 }
 
 // Where to stand to push sheep i towards `towards`. How near the dog must be depends on the
@@ -613,6 +687,7 @@ void HerdingBot::gatherHazards() {
     if (record != _gatesOf) {
         _gatesOf = record;
         _gates.clear();
+        _crossed.clear();
         std::vector<Multiplier*> found;
         _scene.findObjectsOfType(found);
         _gates.assign(found.begin(), found.end());

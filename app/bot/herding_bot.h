@@ -64,6 +64,10 @@ public:
         // A sheep is pushed straight at the pen's centre when that way crosses the mouth at
         // least this far (beyond its own radius) inside the posts.
         float mouthMargin = 0.75f;
+        // In the video mode sheep are taken across an adding gate at least gateMargin (beyond
+        // their own radius) inside its posts, to gateApproach beyond its far side.
+        float gateMargin = 1.0f;
+        float gateApproach = 2.0f;
         // A pushed sheep that has come no nearer its goal by stallMove while the dog was at it
         // for stallSteps steps is stuck: from then on the dog stands closer, by closeInShare,
         // down to minPushDepth.
@@ -83,6 +87,8 @@ public:
         // On its way the dog stays this much beyond touching distance from sheep it would send
         // the wrong way.
         float keepOffMargin = 0.5f;
+        // In the video mode, the most that keeping off may turn the dog's way, as a share of it.
+        float videoKeepOff = 0.8f;
         // Sheep this close to the pushed one flee with it and are pushed with it.
         float huddleDistance = 1.5f;
         // The dog passes sheep of other colours this much beyond touching distance.
@@ -188,6 +194,14 @@ private:
     Vec2 sheepGoal(const Vec2& sheep, const Vec2& goal) const;
     // Where a sheep at `from` should be pushed next on its way into the pen being herded.
     Vec2 penGoal(const Vec2& from) const;
+    // penGoal, but in the video mode a sheep that no adding gate has cloned yet is first taken
+    // through one.
+    Vec2 herdGoal(size_t sheep) const;
+    // Where an uncloned sheep at `from` should be pushed next on its way through an adding gate.
+    Vec2 gateGoal(const Vec2& from) const;
+    // Remembers, in the video mode, the sheep that have stood in an adding gate.
+    void noteGateCrossings();
+    bool throughGate(const FlockAgent& sheep) const;
     Vec2 pushPoint(size_t sheep, const Vec2& towards);
     void gatherHazards();
     bool penInTheWay(const Vec2& from, const Vec2& to) const;
@@ -267,6 +281,10 @@ private:
     // The gates the current record placed, found again when another record is built.
     std::vector<const Multiplier*> _gates;
     const LevelData* _gatesOf = nullptr;
+    // In the video mode: the adding gates, and the sheep that have come through one (or are
+    // clones, which no gate clones again).
+    std::vector<PenShape> _addingGates;
+    std::vector<const FlockAgent*> _crossed;
     // The wolves of flocks that are not static: they may walk without the dog.
     std::vector<const FlockAgent*> _prowlers;
     // The sheep being pushed this step, as an index into _sheep.

@@ -67,7 +67,7 @@ TEST_P(VideoModeInPlay, TheBotFillsRecord21sPensThroughItsGatesInsideItsTimer) {
     EXPECT_EQ(r.score, required) << "the pens decide the level, not the progress bar's count of the flocks";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, VideoModeInPlay, testing::Values(1u, 7u, 13u),
+INSTANTIATE_TEST_SUITE_P(Seeds, VideoModeInPlay, testing::Values(1u, 4u, 7u, 12u, 13u, 15u, 16u),
                          [](const testing::TestParamInfo<uint64_t>& info) {
                              return "Seed" + std::to_string(info.param);
                          });
