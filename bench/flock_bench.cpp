@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "flock_reference_step.h"
 #include "framework/managers/game_manager.h"
 #include "framework/pooling/poolable_object.h"
@@ -35,56 +36,6 @@
 #include "platform/storage/data_folder.h"
 
 // Every heap allocation of the process passes here, so a frame's count can be read off.
-namespace {
-size_t g_allocations = 0;
-
-void* allocate(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-// Scene nodes are over-aligned, so they come through here.
-void* operator new(std::size_t size, std::align_val_t align) {
-    ++g_allocations;
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
 namespace {
 using VelmoEngine::Scripts::Managers::GameManager;
 using VelmoEngine::Scripts::Pooling::PoolableObject;
@@ -281,9 +232,9 @@ void runFlockStep(benchmark::State& state) {
     size_t allocations = 0;
     int frame = 0;
     for (auto _ : state) {
-        const size_t before = g_allocations;
+        const size_t before = heapAllocations();
         WithSync ? herd.stepAndSync() : herd.step();
-        allocations += g_allocations - before;
+        allocations += heapAllocations() - before;
         if (++frame % kFramesPerRound == 0) {
             state.PauseTiming();
             herd.restart();
@@ -330,9 +281,9 @@ void runReferenceStep(benchmark::State& state) {
     size_t allocations = 0;
     int frames = 0;
     for (auto _ : state) {
-        const size_t before = g_allocations;
+        const size_t before = heapAllocations();
         frame();
-        allocations += g_allocations - before;
+        allocations += heapAllocations() - before;
         if (++frames % kFramesPerRound == 0) {
             state.PauseTiming();
             reference = start;

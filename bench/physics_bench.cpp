@@ -13,31 +13,11 @@
 #include <new>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "platform/core/random.h"
 #include "platform/physics/broad_phase_grid.h"
 #include "platform/physics/collision_world.h"
 #include "platform/physics/sphere_query_index.h"
-
-namespace {
-
-size_t gAllocations = 0;
-
-}  // namespace
-
-// Counting every allocation of the process is how we check the steady state allocates nothing.
-// All three stay out of line: once our malloc-backed new is inlined, the compiler pairs the
-// malloc with a delete and warns of a mismatch that is not there.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -163,12 +143,12 @@ void BM_CollisionWorld(benchmark::State& state) {
     };
     for (int i = 0; i < kWarmUpFrames; ++i) runFrame();
     neighbours = 0;
-    const size_t before = gAllocations;
+    const size_t before = heapAllocations();
     for (auto _ : state) {
         runFrame();
         benchmark::DoNotOptimize(out.data());
     }
-    report(state, gAllocations - before, neighbours, herd.size());
+    report(state, heapAllocations() - before, neighbours, herd.size());
 }
 
 // One fixed step of the world with the herd as kinematic bodies carrying trigger spheres: the
@@ -203,9 +183,9 @@ void BM_StepHerd(benchmark::State& state) {
     };
     for (int i = 0; i < kWarmUpFrames; ++i) runStep();
     events = 0;
-    const size_t before = gAllocations;
+    const size_t before = heapAllocations();
     for (auto _ : state) runStep();
-    state.counters["allocs/step"] = double(gAllocations - before) / double(state.iterations());
+    state.counters["allocs/step"] = double(heapAllocations() - before) / double(state.iterations());
     state.counters["events/step"] = double(events) / double(state.iterations());
 }
 
@@ -236,12 +216,12 @@ void BM_Grid(benchmark::State& state) {
     };
     for (int i = 0; i < kWarmUpFrames; ++i) runFrame();
     neighbours = 0;
-    const size_t before = gAllocations;
+    const size_t before = heapAllocations();
     for (auto _ : state) {
         runFrame();
         benchmark::DoNotOptimize(out.data());
     }
-    report(state, gAllocations - before, neighbours, herd.size());
+    report(state, heapAllocations() - before, neighbours, herd.size());
 }
 
 // The tree works in the plane, which is all the herd needs: x and z map to its x and y.
@@ -311,12 +291,12 @@ void BM_DynamicTree(benchmark::State& state) {
     };
     for (int i = 0; i < kWarmUpFrames; ++i) runFrame();
     neighbours = 0;
-    const size_t before = gAllocations;
+    const size_t before = heapAllocations();
     for (auto _ : state) {
         runFrame();
         benchmark::DoNotOptimize(out.data());
     }
-    report(state, gAllocations - before, neighbours, herd.size());
+    report(state, heapAllocations() - before, neighbours, herd.size());
 }
 
 void BM_BruteForce(benchmark::State& state) {
@@ -337,12 +317,12 @@ void BM_BruteForce(benchmark::State& state) {
     // Nothing to warm up: brute force keeps no structure.
     runFrame();
     neighbours = 0;
-    const size_t before = gAllocations;
+    const size_t before = heapAllocations();
     for (auto _ : state) {
         runFrame();
         benchmark::DoNotOptimize(out.data());
     }
-    report(state, gAllocations - before, neighbours, herd.size());
+    report(state, heapAllocations() - before, neighbours, herd.size());
 }
 
 // Where a query benchmark's agents stand: spread evenly over a square at the herd's density
@@ -390,7 +370,7 @@ void BM_OverlapSphere(benchmark::State& state) {
     std::vector<ColliderHandle> out;
     size_t neighbours = 0;
     for (const Vec3& p : positions) world.overlapSphere(p, kQueryRadius, kSheepMask, out);
-    const size_t before = gAllocations;
+    const size_t before = heapAllocations();
     for (auto _ : state) {
         for (const Vec3& p : positions) {
             world.overlapSphere(p, kQueryRadius, kSheepMask, out);
@@ -399,7 +379,7 @@ void BM_OverlapSphere(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
     }
     const double queries = double(state.iterations()) * double(positions.size());
-    state.counters["allocs/frame"] = double(gAllocations - before) / double(state.iterations());
+    state.counters["allocs/frame"] = double(heapAllocations() - before) / double(state.iterations());
     state.counters["found/query"] = double(neighbours) / queries;
     state.counters["ns/query"] =
         benchmark::Counter(queries * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -424,12 +404,12 @@ void BM_MoveThenOverlapSphere(benchmark::State& state) {
         for (const Vec3& p : positions) world.overlapSphere(p, kQueryRadius, kSheepMask, out);
     };
     for (int i = 0; i < 4; ++i) runFrame();
-    const size_t before = gAllocations;
+    const size_t before = heapAllocations();
     for (auto _ : state) {
         runFrame();
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["allocs/frame"] = double(gAllocations - before) / double(state.iterations());
+    state.counters["allocs/frame"] = double(heapAllocations() - before) / double(state.iterations());
 }
 
 // Building the index of the agents' mask from scratch, as the first query after a change does.
@@ -449,12 +429,12 @@ void BM_QueryIndexRebuild(benchmark::State& state) {
         index.finish();
     };
     rebuild();
-    const size_t before = gAllocations;
+    const size_t before = heapAllocations();
     for (auto _ : state) {
         rebuild();
         benchmark::DoNotOptimize(index.size());
     }
-    state.counters["allocs/build"] = double(gAllocations - before) / double(state.iterations());
+    state.counters["allocs/build"] = double(heapAllocations() - before) / double(state.iterations());
     state.counters["ns/proxy"] =
         benchmark::Counter(double(state.iterations()) * double(positions.size()) * 1e-9,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

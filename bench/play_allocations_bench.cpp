@@ -16,6 +16,7 @@
 #include <new>
 #include <string>
 
+#include "allocation_counter.h"
 #include "app/bot/herding_bot.h"
 #include "app/session/game_session.h"
 #include "framework/managers/game_data.h"
@@ -24,25 +25,6 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/storage/data_folder.h"
-
-namespace {
-size_t gAllocations = 0;
-}  // namespace
-
-// Every heap allocation of the process passes here, so a frame's count can be read off. Out of
-// line: once our malloc-backed new is inlined, the compiler pairs the malloc with a delete and
-// warns of a mismatch that is not there.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -95,10 +77,10 @@ void BM_PlayWithTheBot(benchmark::State& state) {
             session->playLevel([&](GameSession&) { warmUp.step(); });
         }
         HerdingBot bot(session->scene(), session.get());
-        size_t before = gAllocations;
+        size_t before = heapAllocations();
         bool counted = false;
         session->setRender([&] {
-            const size_t made = gAllocations - before;
+            const size_t made = heapAllocations() - before;
             allocations += made;
             allocatingFrames += made > 0 ? 1 : 0;
 
@@ -109,7 +91,7 @@ void BM_PlayWithTheBot(benchmark::State& state) {
                 atWin = std::max(atWin, agentsOut(session->scene()));
                 counted = true;
             }
-            before = gAllocations;
+            before = heapAllocations();
         });
         state.ResumeTiming();
 

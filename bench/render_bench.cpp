@@ -16,6 +16,7 @@
 #include <new>
 #include <string>
 
+#include "allocation_counter.h"
 #include "app/bot/herding_bot.h"
 #include "app/render/gl_renderer.h"
 #include "app/render/gl_window.h"
@@ -28,56 +29,6 @@
 
 // Every heap allocation of our code passes here (Mesa's own go to malloc), so a frame's count
 // can be read off.
-namespace {
-size_t g_allocations = 0;
-
-void* allocate(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-// Scene nodes are over-aligned, so they come through here.
-void* operator new(std::size_t size, std::align_val_t align) {
-    ++g_allocations;
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
 namespace {
 using VelmoEngine::Scripts::Managers::GameData;
 using VelmoEngine::Scripts::Managers::Helpers::SaveLoadManager;
@@ -147,10 +98,11 @@ void BM_DrawBusyFrame(benchmark::State& state) {
     state.counters["instances"] = static_cast<double>(renderer.lastInstances());
     // Counted apart from the timed loop, which allocates for the benchmark's own books.
     constexpr int kCounted = 10;
-    const size_t allocationsBefore = g_allocations;
+    const size_t allocationsBefore = heapAllocations();
     for (int i = 0; i < kCounted; ++i) renderer.drawOffscreen(session->scene(), kWidth, kHeight);
     glFinish();
-    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations - allocationsBefore) / kCounted;
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(heapAllocations() - allocationsBefore) / kCounted;
     session.reset();
     std::filesystem::remove_all(data);
 }
