@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "game/flock/behaviours/avoidance.h"
+#include "game/flock/behaviours/composite_behavior.h"
+#include "game/flock/behaviours/stay_in.h"
 #include "game/flock/flock.h"
 #include "game/flock/flock_agent.h"
 #include "platform/core/layers.h"
@@ -33,6 +36,24 @@ struct FlockReferenceWeights {
     float avoidanceRadius = 1;
     Vec3 stayInCenter{0, 0, 0};
     float boundX = 15, boundZ = 15, smoothness = 0;
+
+    // The weights of a composite of alignment, cohesion, avoidance, escape and stay-in, in that
+    // order, with the two assets whose fields the step reads.
+    static FlockReferenceWeights of(const CompositeBehavior& composite, const Avoidance& avoidance,
+                                    const StayIn& stayIn) {
+        FlockReferenceWeights w;
+        w.alignment = composite.Weight[0];
+        w.cohesion = composite.Weight[1];
+        w.avoidance = composite.Weight[2];
+        w.escape = composite.Weight[3];
+        w.stayIn = composite.Weight[4];
+        w.avoidanceRadius = avoidance.SquareAvoidanceRadius;
+        w.stayInCenter = stayIn.Center;
+        w.boundX = stayIn.BoundyX;
+        w.boundZ = stayIn.BoundyZ;
+        w.smoothness = stayIn.Smoothness;
+        return w;
+    }
 };
 
 class FlockReferenceStep {

@@ -132,18 +132,7 @@ protected:
     }
 
     FlockReferenceWeights weights() const {
-        FlockReferenceWeights w;
-        w.alignment = _behaviour.Weight[0];
-        w.cohesion = _behaviour.Weight[1];
-        w.avoidance = _behaviour.Weight[2];
-        w.escape = _behaviour.Weight[3];
-        w.stayIn = _behaviour.Weight[4];
-        w.avoidanceRadius = _avoidance.SquareAvoidanceRadius;
-        w.stayInCenter = _stayIn.Center;
-        w.boundX = _stayIn.BoundyX;
-        w.boundZ = _stayIn.BoundyZ;
-        w.smoothness = _stayIn.Smoothness;
-        return w;
+        return FlockReferenceWeights::of(_behaviour, _avoidance, _stayIn);
     }
 
     TempFolder _folder;
