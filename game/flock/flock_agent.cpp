@@ -91,6 +91,9 @@ void FlockAgent::onCreate() {
 void FlockAgent::onActivate() {
     _destinationEnabled = false;
     AgentSpeed = 0;
+    // A pooled agent comes back as a new one: the turn it was making belongs to its last life.
+    _currentVelocity = Vec3(0, 0, 0);
+    _stopTimer = 0;
     if (_angryFace) {
         hide(_angryFace);
         hide(_veryAngryFace);

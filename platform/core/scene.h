@@ -77,6 +77,9 @@ public:
 
     Clock& clock() { return _clock; }
     const Clock& clock() const { return _clock; }
+    // The next fixed step comes a whole step after now: what the physics does from here on no
+    // longer depends on how many frames came before.
+    void restartFixedSteps() { _fixedAccumulator = 0; }
     Random& random() { return _random; }
     RoutineScheduler& routines() { return _routines; }
 

@@ -138,6 +138,7 @@ ColliderHandle CollisionWorld::createCollider(const ColliderDesc& desc) {
         slot = uint32_t(_colliders.size());
         _colliders.emplace_back();
         _generations.push_back(0);
+        _ages.push_back(0);
         _shapes.emplace_back();
         _userIds.emplace_back();
     }
@@ -147,6 +148,7 @@ ColliderHandle CollisionWorld::createCollider(const ColliderDesc& desc) {
     c.trigger = desc.trigger;
     c.layer = uint8_t(desc.layer);
     _userIds[slot] = desc.userId;
+    _ages[slot] = _nextAge++;
     c.body = kNoBody;
     _shapes[slot] = desc.shape;
     ++_liveColliders;
@@ -642,10 +644,31 @@ void CollisionWorld::overlapSphere(const Vec3& center, float radius, uint32_t la
             },
             _queryIds);
     }
+    putInCreationOrder(_queryIds);
     out.resize(_queryIds.size());
     for (size_t i = 0; i < _queryIds.size(); ++i) {
         out[i] = ColliderHandle{_queryIds[i], _generations[_queryIds[i]]};
     }
+}
+
+// Slots are reused last-freed first, so their order follows everything the world saw before;
+// the order of creation follows only what exists now and when it came. A scene that takes the
+// same colliders in the same order (a level's sheep handed out again) then sees the same
+// neighbours, whatever was played before it.
+void CollisionWorld::putInCreationOrder(std::vector<uint32_t>& ids) const {
+    const auto older = [this](uint32_t a, uint32_t b) { return _ages[a] < _ages[b]; };
+    if (std::is_sorted(ids.begin(), ids.end(), older)) return;
+    // A neighbourhood is a few dozen colliders, most of them in order already.
+    if (ids.size() <= 64) {
+        for (size_t i = 1; i < ids.size(); ++i) {
+            const uint32_t id = ids[i];
+            size_t j = i;
+            for (; j > 0 && older(id, ids[j - 1]); --j) ids[j] = ids[j - 1];
+            ids[j] = id;
+        }
+        return;
+    }
+    std::sort(ids.begin(), ids.end(), older);
 }
 
 SphereQueryIndex* CollisionWorld::queryIndexFor(uint32_t mask) {

@@ -176,7 +176,7 @@ public:
     const std::vector<ContactEvent>& events() const { return _events; }
 
     // Replaces `out` with the enabled colliders on `layerMask` whose shapes overlap the
-    // sphere, in ascending handle order.
+    // sphere, oldest first (in the order they were created).
     void overlapSphere(const Vec3& center, float radius, uint32_t layerMask, std::vector<ColliderHandle>& out,
                        QueryTriggers triggers = QueryTriggers::Include);
     // Sphere queries are answered from an index of the mask's colliders, rebuilt after the
@@ -238,6 +238,8 @@ private:
 
     // The up-to-date index for `mask`, or null when this query should scan the grid.
     SphereQueryIndex* queryIndexFor(uint32_t mask);
+    // Reorders a query's slots (found in ascending order) by the colliders' creation.
+    void putInCreationOrder(std::vector<uint32_t>& ids) const;
 
     void collectPairs();
     void emitEvents();
@@ -251,6 +253,9 @@ private:
     std::vector<uint32_t> _generations;
     std::vector<Shape> _shapes;
     std::vector<uint64_t> _userIds;
+    // When each slot's collider was created, counted in creations: what queries order by.
+    std::vector<uint64_t> _ages;
+    uint64_t _nextAge = 0;
     std::vector<uint32_t> _freeColliders;
     int _liveColliders = 0;
     std::vector<Body> _bodies;

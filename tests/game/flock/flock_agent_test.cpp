@@ -345,3 +345,21 @@ TEST_F(FlockAgentTest, AnAgentHandedToPhysicsIsSteerableAgainWhenItsNodeIsReused
     EXPECT_TRUE(reused->NavigationAgent->enabled());
     EXPECT_TRUE(reused->Body()->isKinematic());
 }
+
+// A pooled sheep handed out again must start its turns from rest, or a level would play
+// differently after other levels than from a save.
+TEST_F(FlockAgentTest, AReusedAgentStartsWithoutTheTurnAndStopTimeOfItsLastLevel) {
+    sheep->AgentSpeed = 2;
+    setFrameTime(0.1f);
+    sheep->Move(Vec3(1, 0, 0));
+    sheep->Run(false);
+    ASSERT_NE(sheep->FacingVelocity(), Vec3(0, 0, 0));
+    ASSERT_GT(sheep->StopTimer(), 0.0f);
+
+    FlockAgent* const before = sheep;
+    level->FreePools();
+    FlockAgent* reused = formed(scatter(1)).AgentList[0];
+    ASSERT_EQ(reused, before);
+    EXPECT_EQ(reused->FacingVelocity(), Vec3(0, 0, 0));
+    EXPECT_EQ(reused->StopTimer(), 0.0f);
+}

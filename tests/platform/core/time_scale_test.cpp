@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/core/routine.h"
 #include "platform/core/scene.h"
 
@@ -46,4 +48,26 @@ TEST(SceneTimeScale, AtZeroFramesAndTicksGoOnWhileGameTimeFixedStepsAndWaitsStan
     EXPECT_TRUE(s.waited) << "the wait goes on from where it stood";
     EXPECT_NEAR(scene.clock().time, time + 0.5, 1e-6);
     EXPECT_GT(s.fixedSteps, stepsBefore);
+}
+
+// Frames of 1/60 s against steps of 0.02 s: which frames carry a step depends on how many frames
+// came before, until the steps are restarted.
+TEST(SceneFixedSteps, RestartedStepsFallOnTheSameFramesWhateverCameBefore) {
+    const auto pattern = [](int framesBefore, bool restart) {
+        Scene scene;
+        Stepper& s = scene.createNode("stepper").addComponent<Stepper>();
+        scene.start();
+        for (int i = 0; i < framesBefore; ++i) scene.frame(1.0f / 60.0f);
+        if (restart) scene.restartFixedSteps();
+        std::vector<int> steps;
+        for (int i = 0; i < 12; ++i) {
+            const int before = s.fixedSteps;
+            scene.frame(1.0f / 60.0f);
+            steps.push_back(s.fixedSteps - before);
+        }
+        return steps;
+    };
+    EXPECT_NE(pattern(1, false), pattern(2, false)) << "the phase carries over without a restart";
+    for (int before = 1; before <= 5; ++before)
+        EXPECT_EQ(pattern(before, true), pattern(0, false)) << before << " frames before";
 }

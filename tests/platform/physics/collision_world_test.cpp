@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "platform/physics/collision_world.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,8 @@ struct TwinCollider {
     bool trigger = false;
     bool enabled = true;
     bool alive = true;
+    // How many colliders were created before it: queries answer oldest first.
+    int born = 0;
 };
 
 class CollisionWorldTwin : public testing::Test {
@@ -92,6 +95,7 @@ protected:
         d.trigger = t.trigger;
         d.enabled = t.enabled;
         t.handle = world.createCollider(d);
+        t.born = births++;
         ASSERT_TRUE(t.handle.valid());
         if (t.handle.index >= twins.size()) twins.resize(t.handle.index + 1);
         twins[t.handle.index] = t;
@@ -106,6 +110,9 @@ protected:
             if (t.trigger && q == QueryTriggers::Ignore) continue;
             if (shapesOverlap(probe, t.shape)) out.push_back(t.handle);
         }
+        std::sort(out.begin(), out.end(), [&](ColliderHandle a, ColliderHandle b) {
+            return twins[a.index].born < twins[b.index].born;
+        });
         return out;
     }
 
@@ -158,6 +165,7 @@ protected:
     Random rng{4242};
     CollisionWorld world;
     std::vector<TwinCollider> twins;
+    int births = 0;
 };
 
 TEST_F(CollisionWorldTwin, QueriesAgreeWithBruteForceThroughMovesAndSlotReuse) {
@@ -186,7 +194,7 @@ TEST_F(CollisionWorldTwin, QueriesAgreeWithBruteForceThroughMovesAndSlotReuse) {
     }
 }
 
-TEST(CollisionWorldQueries, OverlapOrderIsAscendingHandlesAndTriggersAreOptional) {
+TEST(CollisionWorldQueries, OverlapOrderIsCreationOrderAndTriggersAreOptional) {
     CollisionWorld world;
     std::vector<ColliderHandle> made;
     // Created far to near, so any order by position would differ from handle order.
@@ -203,6 +211,15 @@ TEST(CollisionWorldQueries, OverlapOrderIsAscendingHandlesAndTriggersAreOptional
     world.setEnabled(made[2], false);
     world.overlapSphere(Vec3(0), 1.5f, kAllLayers, out, QueryTriggers::Ignore);
     EXPECT_EQ(out, (std::vector<ColliderHandle>{made[0], made[1], made[3], made[4]}));
+
+    // A collider made later takes the lowest free slot but still comes after the older ones, so
+    // what was destroyed before does not change whom a query meets first.
+    world.destroyCollider(made[0]);
+    world.destroyCollider(made[1]);
+    const ColliderHandle late = world.createCollider(solid(Shape::sphere(Vec3(0.1f, 0, 0), 0.5f)));
+    ASSERT_LT(late.index, made[3].index);
+    world.overlapSphere(Vec3(0), 1.5f, kAllLayers, out, QueryTriggers::Ignore);
+    EXPECT_EQ(out, (std::vector<ColliderHandle>{made[3], made[4], late}));
 }
 
 TEST(CollisionWorldQueries, DownwardRayFindsGroundOnItsLayerOnly) {
