@@ -1,8 +1,8 @@
-#include <algorithm>
 #include "platform/physics/collision_world.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <tuple>
