@@ -34,6 +34,7 @@
 #include "platform/physics/physics_body.h"
 #include "platform/physics/physics_world.h"
 #include "platform/storage/data_folder.h"
+#include "support/plain_game_state.h"
 
 // Every heap allocation of the process passes here, so a frame's count can be read off.
 namespace {
@@ -44,19 +45,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 // The herd walks for this many frames, then stands where it started again, so that its
 // clumps keep their density for the whole run.
 constexpr int kFramesPerRound = 60;
-
-class BenchState : public GameManager::GameState {
-public:
-    COMPONENT_CLONE(BenchState)
-    explicit BenchState(std::string name = "") : _name(std::move(name)) {}
-    void Enter(GameState*) override {}
-    void Exit(GameState*) override {}
-    void Tick() override {}
-    std::string GetName() const override { return _name; }
-
-private:
-    std::string _name;
-};
 
 struct Layout {
     float radius;  // of each clump
@@ -85,7 +73,7 @@ public:
         SceneNode& gameNode = _scene.createNode("Game");
         auto& game = gameNode.addComponent<GameManager>();
         for (const char* name : {"Loadout", "GameInProgress"})
-            game.states.push_back(&_scene.createNode(name, &gameNode).addComponent<BenchState>(name));
+            game.states.push_back(&_scene.createNode(name, &gameNode).addComponent<PlainState>(name));
         game.ColorTextureMappings = {{ColorRGBA(1, 1, 1, 1), ColorBytes{255, 255, 255, 255}, &_wool}};
         _scene.createNode("Level").addComponent<LevelManager>();
 

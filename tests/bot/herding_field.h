@@ -35,6 +35,7 @@
 #include "platform/storage/data_folder.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "support/plain_game_state.h"
 #include "support/temp_folder.h"
 
 namespace bottest {
@@ -44,19 +45,6 @@ using VelmoEngine::Scripts::Managers::SoundManager;
 using VelmoEngine::Scripts::Pooling::PoolableObject;
 
 inline const ColorRGBA kRed(1, 0, 0, 1), kBlue(0, 0, 1, 1);
-
-class PlainState : public GameManager::GameState {
-public:
-    COMPONENT_CLONE(PlainState)
-    explicit PlainState(std::string name = "") : _name(std::move(name)) {}
-    void Enter(GameState*) override {}
-    void Exit(GameState*) override {}
-    void Tick() override {}
-    std::string GetName() const override { return _name; }
-
-private:
-    std::string _name;
-};
 
 // What a level puts on the field.
 struct FieldLevel {

@@ -10,6 +10,7 @@
 #include "framework/spawner/spawner.h"
 #include "platform/core/log.h"
 #include "platform/render/renderer.h"
+#include "support/plain_game_state.h"
 
 using namespace VelmoEngine::Scripts;
 using Managers::GameManager;
@@ -19,17 +20,6 @@ using Spawner::PoolSettings;
 using Spawner::SpawnerType;
 
 namespace {
-class PlainState : public GameManager::GameState {
-public:
-    explicit PlainState(std::string n = "") : name(std::move(n)) {}
-    COMPONENT_CLONE(PlainState)
-    std::string name;
-    void Enter(GameState*) override {}
-    void Exit(GameState*) override {}
-    void Tick() override {}
-    std::string GetName() const override { return name; }
-};
-
 constexpr float kDt = 0.25f;
 
 class SpawnerTest : public ::testing::Test {

@@ -26,6 +26,7 @@
 #include "platform/physics/physics_body.h"
 #include "platform/physics/physics_world.h"
 #include "platform/storage/data_folder.h"
+#include "support/plain_game_state.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -33,19 +34,6 @@ using VelmoEngine::Scripts::Managers::GameManager;
 using VelmoEngine::Scripts::Pooling::PoolableObject;
 
 constexpr float kFrame = 1.0f / 60.0f;
-
-class PlainState : public GameManager::GameState {
-public:
-    COMPONENT_CLONE(PlainState)
-    explicit PlainState(std::string name = "") : _name(std::move(name)) {}
-    void Enter(GameState*) override {}
-    void Exit(GameState*) override {}
-    void Tick() override {}
-    std::string GetName() const override { return _name; }
-
-private:
-    std::string _name;
-};
 
 struct Case {
     const char* name;

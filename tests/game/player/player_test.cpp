@@ -13,21 +13,11 @@
 #include "platform/animation/animator.h"
 #include "platform/core/layers.h"
 #include "platform/physics/collider.h"
+#include "support/plain_game_state.h"
 
 using VelmoEngine::Scripts::Managers::GameManager;
 
 namespace {
-class PlainState : public GameManager::GameState {
-public:
-    explicit PlainState(std::string n = "") : name(std::move(n)) {}
-    COMPONENT_CLONE(PlainState)
-    std::string name;
-    void Enter(GameState*) override {}
-    void Exit(GameState*) override {}
-    void Tick() override {}
-    std::string GetName() const override { return name; }
-};
-
 constexpr float kDt = 0.1f;
 constexpr float kSpeed = 5.0f;
 constexpr float kHeight = 0.25f;
