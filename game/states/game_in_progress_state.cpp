@@ -11,6 +11,10 @@ using VelmoEngine::Scripts::Managers::DataManager;
 using VelmoEngine::Scripts::Managers::SoundManager;
 
 void GameInProgressState::Enter(GameState*) {
+    // Fixed steps fall between frames where the frames before put them, and queries see the
+    // physics of the last step. Restarted as play starts, a level steps on the same frames of its
+    // play whatever came before it: a fresh start, a retry, or the next level after a win.
+    scene().restartFixedSteps();
     if (SoundManager* sound = SoundManager::Instance()) sound->PlayMusic(nullptr, true);
     node().setActive(true);
     if (manager && manager->CameraManager) manager->CameraManager->SwitchToGameView();

@@ -85,14 +85,16 @@ Play playFromSave(const std::string& assetDir, int level, uint64_t seed, bool bo
         settings.hand.minReachShare = 1;
     }
     NovicePlayer novice(session.scene(), seed * 1000, settings, &session);
-    HerdingBot herdingBot(session.scene(), &session);
-    // The levels before the measured one, played by the bot in the same session: pools, and so
-    // the order in which the neighbour query meets agents, come in as a player's run leaves them.
+    // The levels before the measured one, played by the bot in the same session, so that the
+    // measured level starts from what a player's run leaves (pools, random draws).
     for (int tries = 0; tries < 4 * warmLevels; ++tries) {
         const int current = session.field().levelManager->CurrentLevel();
         if (current >= level) break;
-        session.playLevel([&](GameSession&) { herdingBot.step(); });
+        // A fresh bot each level, as the headless runner plays a run.
+        HerdingBot warmBot(session.scene(), &session);
+        session.playLevel([&](GameSession&) { warmBot.step(); });
     }
+    HerdingBot herdingBot(session.scene(), &session);
     play.result = session.playLevel([&](GameSession&) {
         if (bot)
             herdingBot.step();

@@ -359,9 +359,6 @@ void LevelManager::Reset() {
     placePens(level);
     for (Flock* flock : Flocks)
         if (flock) flock->node().setActive(false);
-    // Fixed steps fall between frames where the frames before put them; restarted here, a level
-    // steps its physics on the same frames whatever was played before it.
-    scene().restartFixedSteps();
     formFlocks(level);
     if (Player)
         Player->node().setWorldPosition(

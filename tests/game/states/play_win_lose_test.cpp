@@ -243,3 +243,35 @@ TEST(WinState, IncrementNumberTakesAboutSixtyFramesForLargeTalliesAndOneFramePer
         EXPECT_EQ(win.CoinText->text(), std::to_string(c.lastValue)) << "it stops at the end value";
     }
 }
+
+namespace {
+class StepCounter : public Component {
+public:
+    COMPONENT_CLONE(StepCounter)
+    int steps = 0;
+    void physicsTick() override { ++steps; }
+};
+}  // namespace
+
+// However long the loadout stood, play steps its physics on the same frames: a level's first
+// moves are then the same after a fresh start, a retry or a win.
+TEST(PlayState, PlayStepsItsPhysicsOnTheSameFramesHoweverLongTheLoadoutStood) {
+    const auto stepsPerFrame = [](int loadoutFrames) {
+        RecordsRig rig;
+        levelThree(rig);
+        StepCounter& counter = rig.scene.createNode("counter").addComponent<StepCounter>();
+        rig.start();
+        rig.frames(loadoutFrames);
+        rig.field.loadout->StartGame();
+        std::vector<int> steps;
+        for (int i = 0; i < 12; ++i) {
+            const int before = counter.steps;
+            rig.frames(1);
+            steps.push_back(counter.steps - before);
+        }
+        return steps;
+    };
+    const std::vector<int> expected = stepsPerFrame(1);
+    for (int loadoutFrames = 2; loadoutFrames <= 6; ++loadoutFrames)
+        EXPECT_EQ(stepsPerFrame(loadoutFrames), expected) << loadoutFrames << " frames of loadout";
+}
