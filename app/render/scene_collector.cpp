@@ -5,6 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "app/render/huddle_spreader.h"
 #include "app/render/model_builder.h"
 #include "app/render/primitive_meshes.h"
 #include "platform/animation/animator.h"
@@ -19,6 +20,10 @@ Look lookOf(const Material* material) {
     if (material->color.a < 0.999f) return Look::Translucent;
     return Look::Lit;
 }
+
+// How far apart animals are drawn at least, as a share of their models' half width: a little
+// less than touching, so that a huddle reads as a tight huddle.
+constexpr float kHuddleSpacing = 0.8f;
 
 constexpr float kMeadowReach = 300, kMeadowTop = -0.01f, kMeadowHalfThickness = 0.05f;
 
@@ -48,8 +53,10 @@ void SceneCollector::collect(Scene& scene, InstanceBatcher& out) {
     const double time = scene.clock().time;
     _renderers.clear();
     scene.findObjectsOfType(_renderers);
-    for (const Renderer* r : _renderers)
-        if (r->isLive()) addRenderer(*r, static_cast<float>(time), out);
+    spreadHuddles();
+    for (size_t i = 0; i < _renderers.size(); ++i)
+        if (_renderers[i]->isLive())
+            addRenderer(*_renderers[i], _drawShift[i], static_cast<float>(time), out);
     addMeadow(out);
 
     _effects.clear();
@@ -149,11 +156,31 @@ void SceneCollector::coverAround(InstanceBatcher& out) {
     }
 }
 
-void SceneCollector::addRenderer(const Renderer& renderer, float time, InstanceBatcher& out) {
+// Animals are the models drawn as "sheep" and "wolf"; each is spread by its drawn size across.
+void SceneCollector::spreadHuddles() {
+    _drawShift.assign(_renderers.size(), Vec2(0, 0));
+    _huddled.clear();
+    _places.clear();
+    _radii.clear();
+    for (size_t i = 0; i < _renderers.size(); ++i) {
+        const Renderer& r = *_renderers[i];
+        if (!r.isLive() || r.mesh || (r.shape != "sheep" && r.shape != "wolf")) continue;
+        const Vec3 p = r.node().worldPosition();
+        _huddled.push_back(i);
+        _places.push_back(Vec2(p.x, p.z));
+        _radii.push_back(std::min(r.localBoundsExtents.x, r.localBoundsExtents.z) * kHuddleSpacing);
+    }
+    _spread = _places;
+    _spreader.spread(_spread, _radii);
+    for (size_t k = 0; k < _huddled.size(); ++k) _drawShift[_huddled[k]] = _spread[k] - _places[k];
+}
+
+void SceneCollector::addRenderer(const Renderer& renderer, Vec2 shift, float time, InstanceBatcher& out) {
     const SceneNode& node = renderer.node();
     const Material* material = renderer.material(0);
     const ColorRGBA color = material ? material->color : ColorRGBA(1, 1, 1, 1);
     glm::mat4 world = node.localToWorldMatrix();
+    world[3] += glm::vec4(shift.x, 0, shift.y, 0);
     if (renderer.mesh) {
         out.add(customMeshIndex(renderer.mesh), lookOf(material), world, color);
         return;

@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/render/huddle_spreader.h"
 #include "app/render/instance_batcher.h"
 #include "platform/math/rect.h"
 
@@ -28,11 +29,19 @@ private:
     void addMeadow(InstanceBatcher& out);
     void addGroundHole(const Renderer& ground);
     void coverAround(InstanceBatcher& out);
-    void addRenderer(const Renderer& renderer, float time, InstanceBatcher& out);
+    // Where animals standing inside one another are drawn (see HuddleSpreader): a shift per entry
+    // of _renderers.
+    void spreadHuddles();
+    void addRenderer(const Renderer& renderer, Vec2 shift, float time, InstanceBatcher& out);
     void addEffect(const ParticleEffect& effect, double time, InstanceBatcher& out);
     size_t customMeshIndex(const Mesh* mesh);
 
     std::vector<Renderer*> _renderers;
+    std::vector<Vec2> _drawShift;
+    std::vector<size_t> _huddled;
+    std::vector<Vec2> _places, _spread;
+    std::vector<float> _radii;
+    HuddleSpreader _spreader;
     std::vector<ParticleEffect*> _effects;
     std::vector<const Mesh*> _customMeshes;
     // When each effect was first seen active; forgotten once it stops showing.

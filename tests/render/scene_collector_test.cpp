@@ -276,3 +276,46 @@ TEST(SceneCollectorTest, TheMeadowCoversOnceAroundAGroundAndAPitSideBySide) {
         EXPECT_EQ(meadowOver(batcher, p.x, p.z), p.pieces) << "at " << p.x << ", " << p.z;
     EXPECT_LE(batcher.instanceCount(), 12u) << "the meadow is a few strips, not a grid of cells";
 }
+
+namespace {
+// The centre of the pieces drawn in one colour, on the ground plan.
+Vec2 drawnCentre(InstanceBatcher& batcher, const ColorRGBA& color) {
+    Vec2 sum(0, 0);
+    int n = 0;
+    for (const InstanceBatcher::Batch* b : batcher.ordered())
+        for (const Instance& i : b->instances) {
+            if (i.color.r != color.r || i.color.g != color.g || i.color.b != color.b) continue;
+            sum += Vec2(i.model[3].x, i.model[3].z);
+            ++n;
+        }
+    return n > 0 ? sum / static_cast<float>(n) : Vec2(0, 0);
+}
+
+// A pink and a blue sheep `apart` units from one another along x.
+Vec2 drawnOffset(float apart) {
+    Scene scene;
+    const Material pink{"Pink", ColorRGBA(1, 0.5f, 0.7f, 1), "sheep"},
+        blue{"Blue", ColorRGBA(0.3f, 0.5f, 1, 1), "sheep"};
+    for (const Material* wool : {&pink, &blue}) {
+        SceneNode& n = scene.createNode("Sheep");
+        n.setLocalPosition(Vec3(wool == &blue ? apart : 0.0f, 0, 4));
+        auto& r = n.addComponent<SkinnedMeshRenderer>();
+        r.shape = "sheep";
+        r.localBoundsExtents = Vec3(0.5f, 0.5f, 0.7f);
+        r.setSharedMaterial(wool);
+    }
+    scene.start();
+    SceneCollector collector;
+    InstanceBatcher batcher;
+    collector.collect(scene, batcher);
+    return drawnCentre(batcher, blue.color) - drawnCentre(batcher, pink.color);
+}
+}  // namespace
+
+TEST(SceneCollectorTest, SheepOnOneSpotAreDrawnSideBySideAndSheepApartWhereTheyStand) {
+    const Vec2 stacked = drawnOffset(0);
+    EXPECT_GT(glm::length(stacked), 0.5f) << "two sheep on one spot are drawn as two";
+    const Vec2 apart = drawnOffset(3);
+    EXPECT_NEAR(apart.x, 3.0f, 1e-4f);
+    EXPECT_NEAR(apart.y, 0.0f, 1e-4f);
+}
