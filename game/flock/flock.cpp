@@ -308,29 +308,26 @@ PhysicsWorld& Flock::Physics() {
 void Flock::GetNearbyObjects(FlockAgent& agent, LayerMask mask, std::vector<SceneNode*>& context) {
     context.clear();
     const SceneNode& self = agent.node();
-    Physics().world().overlapSphere(self.worldPosition(), NeighborRadius, mask.bits, _overlaps);
+    CollisionWorld& world = Physics().world();
+    world.overlapSphereSlots(self.worldPosition(), NeighborRadius, mask.bits, _overlaps);
     const bool wolves = FlockAgentType == ::FlockAgentType::Other;
-    // A node renamed or re-tagged anywhere: everything learnt may be stale.
-    if (_labelsEpoch != self.scene().labelEpoch()) {
-        std::fill(_labels.begin(), _labels.end(), Labels{});
+    // A node renamed or re-tagged anywhere, or a slot that may have changed hands: everything
+    // learnt may be stale.
+    if (_labelsEpoch != self.scene().labelEpoch() || _labelsRoster != world.rosterVersion()) {
+        std::fill(_labels.begin(), _labels.end(), Labels{0});
         _labelsEpoch = self.scene().labelEpoch();
+        _labelsRoster = world.rosterVersion();
     }
-    const Labels* known = _labels.data();
-    size_t knownCount = _labels.size();
     int counter = 0;
-    for (const ColliderHandle collider : _overlaps) {
-        const Labels* labels = collider.index < knownCount ? known + collider.index : nullptr;
-        if (!labels || !labels->known || labels->generation != collider.generation) {
-            labels = &LearnLabels(collider);
-            known = _labels.data();
-            knownCount = _labels.size();
-        }
-        SceneNode* other = labels->node;
+    for (const uint32_t slot : _overlaps) {
+        Labels labels = slot < _labels.size() ? _labels[slot] : Labels{0};
+        if (labels == 0) labels = LearnLabels(slot);
+        SceneNode* other = reinterpret_cast<SceneNode*>(labels & ~Labels{kLabelBits});
         if (!other || other == &self) continue;
-        if (wolves && (labels->bits & kSheepTag)) continue;
+        if (wolves && (labels & kSheepTag)) continue;
         ++counter;
         // Only every fifth agent enters, which keeps a herd's contexts short.
-        if (counter % 5 != 1 && (labels->bits & kAgentName)) continue;
+        if (counter % 5 != 1 && (labels & kAgentName)) continue;
         context.push_back(other);
         // The behaviours read its world pose (which a moved agent remembers) and the key of its
         // tag, all on the node's first line.
@@ -340,17 +337,16 @@ void Flock::GetNearbyObjects(FlockAgent& agent, LayerMask mask, std::vector<Scen
 
 // In a herd most found nodes are not read for anything else, so reading their names and tags
 // anew every frame would cost a cache miss each.
-const Flock::Labels& Flock::LearnLabels(ColliderHandle collider) {
-    if (collider.index >= _labels.size()) _labels.resize(size_t(collider.index) + 1);
-    Labels& l = _labels[collider.index];
-    l.node = Physics().nodeOf(collider);
-    l.generation = collider.generation;
-    l.known = true;
-    l.bits = 0;
-    if (l.node) {
-        if (isAgentName(l.node->name())) l.bits |= kAgentName;
-        if (l.node->compareTag("Sheep")) l.bits |= kSheepTag;
+Flock::Labels Flock::LearnLabels(uint32_t slot) {
+    static_assert(alignof(SceneNode) > kLabelBits, "the label bits need the low bits of a node's address");
+    if (slot >= _labels.size()) _labels.resize(size_t(slot) + 1, Labels{0});
+    SceneNode* node = Physics().nodeOf(Physics().world().handleAt(slot));
+    Labels l = reinterpret_cast<Labels>(node) | kKnown;
+    if (node) {
+        if (isAgentName(node->name())) l |= kAgentName;
+        if (node->compareTag("Sheep")) l |= kSheepTag;
     }
+    _labels[slot] = l;
     return l;
 }
 

@@ -74,16 +74,13 @@ private:
     Routine DelayCreateAgent(FlockAgent* newAgent, Vec3 position);
     PhysicsWorld& Physics();
     // A found collider's node and what the context's filter asks of it, remembered by collider
-    // until any node is renamed or re-tagged. No node: not a collider of the scene's components.
-    enum LabelBits : uint8_t { kAgentName = 1, kSheepTag = 2 };
-    // Sixteen bytes, so that a big flock's table stays in cache.
-    struct Labels {
-        SceneNode* node = nullptr;
-        uint32_t generation = 0;
-        uint8_t bits = 0;
-        bool known = false;
-    };
-    const Labels& LearnLabels(ColliderHandle collider);
+    // slot until any node is renamed or re-tagged or any collider comes or goes. No node: not a
+    // collider of the scene's components.
+    // The node's address with the bits in its low three, which alignment leaves clear: eight
+    // bytes a slot, so that a big flock's table stays in cache. Zero: not learnt yet.
+    using Labels = uintptr_t;
+    enum LabelBits : uintptr_t { kAgentName = 1, kSheepTag = 2, kKnown = 4, kLabelBits = 7 };
+    Labels LearnLabels(uint32_t slot);
 
     Ref<FlockAgent> _agentTemplate;
     Ref<FlockAgent> _otherTemplate;
@@ -102,10 +99,11 @@ private:
     int _sheepCounter = 0;
 
     PhysicsWorld* _physics = nullptr;
-    std::vector<ColliderHandle> _overlaps;
+    std::vector<uint32_t> _overlaps;       // collider slots
     std::vector<SceneNode*> _contexts[2];  // this agent's and the next one's
     std::vector<Labels> _labels;           // by collider slot
     uint64_t _labelsEpoch = 0;             // Scene::labelEpoch() when _labels was last emptied
+    uint64_t _labelsRoster = 0;            // and the collision world's rosterVersion()
     bool _reportedNoBehavior = false;
     bool _reportedNoTemplate = false;
 };

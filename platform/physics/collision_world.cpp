@@ -149,6 +149,7 @@ ColliderHandle CollisionWorld::createCollider(const ColliderDesc& desc) {
     c.layer = uint8_t(desc.layer);
     _userIds[slot] = desc.userId;
     _ages[slot] = _nextAge++;
+    ++_rosterChanges;
     c.body = kNoBody;
     _shapes[slot] = desc.shape;
     ++_liveColliders;
@@ -184,6 +185,7 @@ void CollisionWorld::destroyCollider(ColliderHandle h) {
     forget(h.index);
     _freeColliders.push_back(h.index);
     --_liveColliders;
+    ++_rosterChanges;
 }
 
 void CollisionWorld::setColliderShape(ColliderHandle h, const Shape& shape) {
@@ -617,6 +619,15 @@ void CollisionWorld::step(float dt) {
 
 void CollisionWorld::overlapSphere(const Vec3& center, float radius, uint32_t layerMask,
                                    std::vector<ColliderHandle>& out, QueryTriggers triggers) {
+    overlapSphereSlots(center, radius, layerMask, _queryIds, triggers);
+    out.resize(_queryIds.size());
+    for (size_t i = 0; i < _queryIds.size(); ++i) {
+        out[i] = ColliderHandle{_queryIds[i], _generations[_queryIds[i]]};
+    }
+}
+
+void CollisionWorld::overlapSphereSlots(const Vec3& center, float radius, uint32_t layerMask,
+                                        std::vector<uint32_t>& out, QueryTriggers triggers) {
     out.clear();
     if (!isFinite(center) || !(radius >= 0.0f) || !std::isfinite(radius)) {
         reportMisuse("overlapSphere", "the sphere must have a finite centre and a non-negative radius");
@@ -624,12 +635,11 @@ void CollisionWorld::overlapSphere(const Vec3& center, float radius, uint32_t la
     }
     const Shape probe = Shape::sphere(center, radius);
     const bool skipTriggers = triggers == QueryTriggers::Ignore;
-    _queryIds.clear();
     SphereQueryIndex* index = SphereQueryIndex::answers(center, radius) ? queryIndexFor(layerMask) : nullptr;
     if (index != nullptr) {
         index->query(
             center, radius, skipTriggers, [&](uint32_t id) { return shapesOverlap(probe, _shapes[id]); },
-            _queryIds);
+            out);
     } else {
         const Aabb box{center - Vec3(radius), center + Vec3(radius)};
         _grid.querySorted(
@@ -642,20 +652,17 @@ void CollisionWorld::overlapSphere(const Vec3& center, float radius, uint32_t la
                 const float r = probe.radius + sphere.radius;
                 return glm::dot(d, d) <= r * r;
             },
-            _queryIds);
+            out);
     }
-    putInCreationOrder(_queryIds);
-    out.resize(_queryIds.size());
-    for (size_t i = 0; i < _queryIds.size(); ++i) {
-        out[i] = ColliderHandle{_queryIds[i], _generations[_queryIds[i]]};
-    }
+    putInCreationOrder(out);
 }
 
 // Slots are reused last-freed first, so their order follows everything the world saw before;
 // the order of creation follows only what exists now and when it came. A scene that takes the
 // same colliders in the same order (a level's sheep handed out again) then sees the same
 // neighbours, whatever was played before it.
-void CollisionWorld::putInCreationOrder(std::vector<uint32_t>& ids) const {
+void CollisionWorld::putInCreationOrder(std::vector<uint32_t>& ids) {
+    if (agesFollowSlots()) return;
     const auto older = [this](uint32_t a, uint32_t b) { return _ages[a] < _ages[b]; };
     if (std::is_sorted(ids.begin(), ids.end(), older)) return;
     // A neighbourhood is a few dozen colliders, most of them in order already.
@@ -669,6 +676,27 @@ void CollisionWorld::putInCreationOrder(std::vector<uint32_t>& ids) const {
         return;
     }
     std::sort(ids.begin(), ids.end(), older);
+}
+
+// A world whose slots were taken in turn, never reused out of turn, answers in slot order
+// already: one pass over the slots after each change to the roster saves a pass over every
+// query's hits.
+bool CollisionWorld::agesFollowSlots() {
+    if (_ageOrderCheckedAt == _rosterChanges) return _agesFollowSlots;
+    _ageOrderCheckedAt = _rosterChanges;
+    _agesFollowSlots = true;
+    bool seen = false;
+    uint64_t last = 0;
+    for (size_t slot = 0; slot < _colliders.size(); ++slot) {
+        if (!_colliders[slot].live) continue;
+        if (seen && _ages[slot] < last) {
+            _agesFollowSlots = false;
+            break;
+        }
+        seen = true;
+        last = _ages[slot];
+    }
+    return _agesFollowSlots;
 }
 
 SphereQueryIndex* CollisionWorld::queryIndexFor(uint32_t mask) {

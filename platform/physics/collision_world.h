@@ -179,6 +179,17 @@ public:
     // sphere, oldest first (in the order they were created).
     void overlapSphere(const Vec3& center, float radius, uint32_t layerMask, std::vector<ColliderHandle>& out,
                        QueryTriggers triggers = QueryTriggers::Include);
+    // The same query answering slots rather than handles, for a caller that keeps what it
+    // learns about each slot and drops it whenever rosterVersion() moves.
+    void overlapSphereSlots(const Vec3& center, float radius, uint32_t layerMask, std::vector<uint32_t>& out,
+                            QueryTriggers triggers = QueryTriggers::Include);
+    // Changes whenever a collider is created or destroyed, so whenever a slot may have changed
+    // hands.
+    uint64_t rosterVersion() const { return _rosterChanges; }
+    // The handle of the collider in `slot` now (stale if the slot is free).
+    ColliderHandle handleAt(uint32_t slot) const {
+        return slot < _generations.size() ? ColliderHandle{slot, _generations[slot]} : ColliderHandle{};
+    }
     // Sphere queries are answered from an index of the mask's colliders, rebuilt after the
     // world changed once enough queries came to pay for it; turned off, every query scans the
     // broad phase grid. Both give the same results; the switch is there to compare them.
@@ -239,7 +250,10 @@ private:
     // The up-to-date index for `mask`, or null when this query should scan the grid.
     SphereQueryIndex* queryIndexFor(uint32_t mask);
     // Reorders a query's slots (found in ascending order) by the colliders' creation.
-    void putInCreationOrder(std::vector<uint32_t>& ids) const;
+    void putInCreationOrder(std::vector<uint32_t>& ids);
+    // Whether the live colliders' ages ascend with their slots, so that slot order is creation
+    // order; worked out again after the roster changed.
+    bool agesFollowSlots();
 
     void collectPairs();
     void emitEvents();
@@ -256,6 +270,9 @@ private:
     // When each slot's collider was created, counted in creations: what queries order by.
     std::vector<uint64_t> _ages;
     uint64_t _nextAge = 0;
+    uint64_t _rosterChanges = 0;
+    uint64_t _ageOrderCheckedAt = ~uint64_t(0);
+    bool _agesFollowSlots = true;
     std::vector<uint32_t> _freeColliders;
     int _liveColliders = 0;
     std::vector<Body> _bodies;

@@ -15,6 +15,10 @@ constexpr float kSmallWidth = 2.0f;
 // The cell table stays within a few cells per proxy; a herd spread thinly gets coarser cells.
 constexpr size_t kMinCellBudget = 4096;
 constexpr size_t kCellsPerProxy = 4;
+// Entries per cell, met on average, beyond which cells are halved (at most kMaxRefinements
+// times): a herd of two sheep to the square unit stays at the base size, a crowd of six does not.
+constexpr float kCrowdedCell = 14.0f;
+constexpr int kMaxRefinements = 1;
 
 bool finiteWithin(const Vec3& v) {
     return std::fabs(v.x) <= kCoordLimit && std::fabs(v.y) <= kCoordLimit && std::fabs(v.z) <= kCoordLimit;
@@ -73,19 +77,18 @@ void SphereQueryIndex::finish() {
     const size_t small = _staged.size();
     _small = uint32_t(small);
     const size_t budget = std::max(kMinCellBudget, small * kCellsPerProxy);
-    for (;;) {
-        _inverseCellSize = 1.0f / _cellSize;
-        _columns = int32_t(std::floor((highX - lowX) * _inverseCellSize)) + 1;
-        _rows = int32_t(std::floor((highZ - lowZ) * _inverseCellSize)) + 1;
-        if (size_t(_columns) * size_t(_rows) <= budget) break;
-        _cellSize *= 2.0f;
+    layCells(highX - lowX, highZ - lowZ, budget);
+    // A crowd packs so many entries into each cell that the parts of its cells outside a query's
+    // circle cost more than the rows finer cells add; those get cells half as wide.
+    for (int refinement = 0; refinement < kMaxRefinements && crowding() > kCrowdedCell; ++refinement) {
+        const float coarse = _cellSize;
+        _cellSize *= 0.5f;
+        if (layCells(highX - lowX, highZ - lowZ, budget)) continue;
+        _cellSize = coarse;
+        layCells(highX - lowX, highZ - lowZ, budget);
+        break;
     }
     const size_t cells = size_t(_columns) * size_t(_rows);
-    _cellStart.assign(cells + 1, 0);
-    for (Staged& s : _staged) {
-        s.cell = cellCoord(s.z, _originZ, _rows) * _columns + cellCoord(s.x, _originX, _columns);
-        ++_cellStart[size_t(s.cell) + 1];
-    }
     for (size_t c = 0; c < cells; ++c) _cellStart[c + 1] += _cellStart[c];
 
     // A block of padding past the end, which fails every test (NaN compares false), lets
@@ -112,6 +115,37 @@ void SphereQueryIndex::finish() {
     for (size_t c = cells; c > 0; --c) _cellStart[c] = _cellStart[c - 1];
     _cellStart[0] = 0;
     _staged.clear();
+}
+
+bool SphereQueryIndex::layCells(float width, float depth, size_t budget) {
+    bool fits = true;
+    for (;;) {
+        _inverseCellSize = 1.0f / _cellSize;
+        _columns = int32_t(std::floor(width * _inverseCellSize)) + 1;
+        _rows = int32_t(std::floor(depth * _inverseCellSize)) + 1;
+        if (size_t(_columns) * size_t(_rows) <= budget) break;
+        _cellSize *= 2.0f;
+        fits = false;
+    }
+    const size_t cells = size_t(_columns) * size_t(_rows);
+    _cellStart.assign(cells + 1, 0);
+    for (Staged& s : _staged) {
+        s.cell = cellCoord(s.z, _originZ, _rows) * _columns + cellCoord(s.x, _originX, _columns);
+        ++_cellStart[size_t(s.cell) + 1];
+    }
+    return fits;
+}
+
+float SphereQueryIndex::crowding() const {
+    if (_staged.empty()) return 0.0f;
+    // The mean, over entries, of how many share the entry's cell: what a query meets per cell
+    // where the entries are, however much empty field lies around them.
+    double shared = 0.0;
+    for (size_t c = 1; c < _cellStart.size(); ++c) {
+        const double n = double(_cellStart[c]);
+        shared += n * n;
+    }
+    return float(shared / double(_staged.size()));
 }
 
 size_t SphereQueryIndex::scan(uint32_t& begin, uint32_t end, const Aabb& box, const Vec3& center,

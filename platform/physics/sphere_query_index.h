@@ -27,7 +27,8 @@ class SphereQueryIndex {
 public:
     // Cells twice a herd's query radius or so: a query then crosses three rows rather than five,
     // and each row costs a chain of dependent steps (a square root, the span's bounds, their
-    // loads) that a longer scan of the chord does not.
+    // loads) that a longer scan of the chord does not. Where the entries crowd their cells,
+    // finish() halves them: there the entries outside the circle cost more than the rows.
     explicit SphereQueryIndex(float cellSize = 2.0f);
 
     void clear();
@@ -85,6 +86,10 @@ private:
     template <bool Flat>
     size_t scanBlocks(uint32_t& begin, uint32_t end, const Aabb& box, const Vec3& center, float radius,
                       uint32_t skip, size_t n) const;
+    // Sizes the cell table for the current cell size (doubling it while the table would exceed
+    // `budget` cells, and then returning false) and counts the staged entries into it.
+    bool layCells(float width, float depth, size_t budget);
+    float crowding() const;
     int32_t cellCoord(float v, float origin, int32_t count) const {
         // Truncation is the floor once negatives are out, and needs no libm call; the
         // comparisons keep NaN and the far side of the field out of the conversion.

@@ -220,6 +220,16 @@ TEST(CollisionWorldQueries, OverlapOrderIsCreationOrderAndTriggersAreOptional) {
     ASSERT_LT(late.index, made[3].index);
     world.overlapSphere(Vec3(0), 1.5f, kAllLayers, out, QueryTriggers::Ignore);
     EXPECT_EQ(out, (std::vector<ColliderHandle>{made[3], made[4], late}));
+
+    // Once the late one is gone, slot order is creation order again; the next one in a low slot
+    // must not be taken for the oldest.
+    world.destroyCollider(late);
+    world.overlapSphere(Vec3(0), 1.5f, kAllLayers, out, QueryTriggers::Ignore);
+    EXPECT_EQ(out, (std::vector<ColliderHandle>{made[3], made[4]}));
+    const ColliderHandle later = world.createCollider(solid(Shape::sphere(Vec3(0.2f, 0, 0), 0.5f)));
+    ASSERT_LT(later.index, made[3].index);
+    world.overlapSphere(Vec3(0), 1.5f, kAllLayers, out, QueryTriggers::Ignore);
+    EXPECT_EQ(out, (std::vector<ColliderHandle>{made[3], made[4], later}));
 }
 
 TEST(CollisionWorldQueries, DownwardRayFindsGroundOnItsLayerOnly) {
@@ -692,8 +702,8 @@ protected:
 
     Shape randomShape() {
         const int kind = rng.rangeInt(0, 24);
-        const Vec3 c(rng.rangeFloat(-12, 12), flat ? kFlatHeight : rng.rangeFloat(0, 1),
-                     rng.rangeFloat(-12, 12));
+        const Vec3 c(rng.rangeFloat(-spread, spread), flat ? kFlatHeight : rng.rangeFloat(0, 1),
+                     rng.rangeFloat(-spread, spread));
         // A herd on flat ground: spheres all at one height, beside the ground's box.
         if (flat && kind != 0 && kind < 7) return Shape::sphere(c, rng.rangeFloat(0.2f, 0.7f));
         if (kind == 0) return Shape::box(Vec3(0, -0.5f, 0), Vec3(25, 0.5f, 25));
@@ -750,7 +760,8 @@ protected:
     // Mostly the herd's radius and a couple of masks, as a frame asks; now and then one
     // exactly touching a sphere along an axis or a diagonal, or a wide one.
     void query() {
-        Vec3 c(rng.rangeFloat(-14, 14), rng.rangeFloat(0, 1.2f), rng.rangeFloat(-14, 14));
+        Vec3 c(rng.rangeFloat(-spread - 2, spread + 2), rng.rangeFloat(0, 1.2f),
+               rng.rangeFloat(-spread - 2, spread + 2));
         if (flat && rng.rangeInt(0, 4) != 0) c.y = kFlatHeight;
         float r = rng.rangeInt(0, 12) == 0 ? rng.rangeFloat(0, 9) : 1.5f;
         const ColliderHandle near =
@@ -770,6 +781,7 @@ protected:
 
     static constexpr float kFlatHeight = 0.5f;
     bool flat = false;
+    float spread = 12;  // half the width of the square the shapes are put in
     Random rng{777};
     CollisionWorld indexed;
     CollisionWorld scanning;
@@ -808,6 +820,18 @@ TEST_F(IndexedOverlapTwin, AgreesWithTheGridScanOnFlatGround) {
         break;
     }
     for (int q = 0; q < 2000; ++q) ASSERT_NO_FATAL_FAILURE(query());
+}
+
+// Packed tighter than a herd, the index lays finer cells.
+TEST_F(IndexedOverlapTwin, AgreesWithTheGridScanInACrowd) {
+    spread = 4;
+    flat = true;
+    for (int i = 0; i < 1500; ++i) ASSERT_NO_FATAL_FAILURE(create());
+    for (int q = 0; q < 1000; ++q) ASSERT_NO_FATAL_FAILURE(query());
+    for (int i = 0; i < 100; ++i) change();
+    flat = false;
+    for (int i = 0; i < 500; ++i) ASSERT_NO_FATAL_FAILURE(create());
+    for (int q = 0; q < 1000; ++q) ASSERT_NO_FATAL_FAILURE(query());
 }
 
 TEST_F(IndexedOverlapTwin, AgreesWithTheGridScanWhenEveryQueryFollowsAChange) {
