@@ -10,6 +10,7 @@
 #include "app/session/game_session.h"
 #include "app/session/level_run.h"
 #include "app/web/browser_page.h"
+#include "platform/core/log.h"
 #include "platform/input/haptics_service.h"
 #include "platform/ui/safe_area.h"
 
@@ -49,7 +50,7 @@ bool WebFrontEnd::start(std::string& error) {
     if (!_renderer->init(error, kGlyphAtlas)) return false;
     fitCanvas();
     _session.setRender([this] {
-        if (_draw) _renderer->render(_session.scene(), _width, _height);
+        if (_draw && _renderer) _renderer->render(_session.scene(), _width, _height);
     });
 
     // Returning true from the touch handlers stops the page from scrolling, zooming and
@@ -63,6 +64,8 @@ bool WebFrontEnd::start(std::string& error) {
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onMouse);
     emscripten_set_click_callback(kCanvas, this, EM_TRUE, onMouse);
     emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
+    emscripten_set_webglcontextlost_callback(kCanvas, this, EM_TRUE, onContextLost);
+    emscripten_set_webglcontextrestored_callback(kCanvas, this, EM_TRUE, onContextRestored);
 
     if (_options.bot) {
         _bot = std::make_unique<HerdingBot>(_session.scene(), &_session);
@@ -215,6 +218,43 @@ EM_BOOL WebFrontEnd::onVisibility(int /*type*/, const EmscriptenVisibilityChange
     return EM_FALSE;
 }
 
+// Handled (true), which is what tells the browser that the page will take a restored context.
+EM_BOOL WebFrontEnd::onContextLost(int /*type*/, const void* /*reserved*/, void* self) {
+    static_cast<WebFrontEnd*>(self)->contextGone();
+    return EM_TRUE;
+}
+
+EM_BOOL WebFrontEnd::onContextRestored(int /*type*/, const void* /*reserved*/, void* self) {
+    static_cast<WebFrontEnd*>(self)->contextBack();
+    return EM_TRUE;
+}
+
+// Every GL object went with the context. The renderer is let go now, while its deletes are
+// no-ops on the lost context, rather than later, when they would name objects of the new one.
+// The game pauses as for a hidden page: the player comes back to the pause panel.
+void WebFrontEnd::contextGone() {
+    _contextLost = true;
+    _renderer.reset();
+    pageHidden();
+}
+
+// The same context object comes back empty: everything the renderer uploads is made again.
+void WebFrontEnd::contextBack() {
+    emscripten_webgl_make_context_current(_context);
+    auto renderer = std::make_unique<GlRenderer>();
+    std::string error;
+    if (!renderer->init(error, kGlyphAtlas)) {
+        Log::error("The game cannot draw again after the browser restored its GL context: " + error);
+        BrowserPage::showFatal(error);
+        return;
+    }
+    _renderer = std::move(renderer);
+    _contextLost = false;
+    EmscriptenVisibilityChangeEvent visibility;
+    if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS && !visibility.hidden)
+        pageShown();
+}
+
 void WebFrontEnd::pageHidden() {
     _finger = -1;
     _mouseHeld = false;
@@ -223,6 +263,8 @@ void WebFrontEnd::pageHidden() {
 }
 
 void WebFrontEnd::pageShown() {
+    // Nothing could be drawn: the game goes on once the context is back.
+    if (_contextLost) return;
     _session.resume();
     _lastFrame = emscripten_get_now();
 }

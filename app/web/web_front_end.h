@@ -38,6 +38,9 @@ public:
     // The page is being hidden or left: pause (the data manager saves) and store the data folder.
     void pageHidden();
     void pageShown();
+    // Whether the browser has taken the GL context away (a phone short of memory may, with the
+    // page in the background) and not yet given it back.
+    bool contextLost() const { return _contextLost; }
 
 private:
     // The browser's vibration motor behind the scene's haptics service.
@@ -50,8 +53,12 @@ private:
     static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void* self);
     static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* self);
     static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* event, void* self);
+    static EM_BOOL onContextLost(int type, const void* reserved, void* self);
+    static EM_BOOL onContextRestored(int type, const void* reserved, void* self);
 
     void frame();
+    void contextGone();
+    void contextBack();
     void playBot();
     void fitCanvas();
     void updateSafeArea();
@@ -68,6 +75,7 @@ private:
     double _cssWidth = 1, _cssHeight = 1;
     double _lastFrame = 0;
     bool _draw = true;
+    bool _contextLost = false;
     bool _shownReady = false;
     long _finger = -1;
     bool _mouseHeld = false;

@@ -96,7 +96,7 @@ EMSCRIPTEN_KEEPALIVE void herding_data_folder_ready() {
 }
 
 // What the game is doing, as JSON, for the page's tests and for a look from the console:
-// {"state": "Loadout", "level": 1, "dog": [x, z], "paused": false}.
+// {"state": "Loadout", "level": 1, "dog": [x, z], "paused": false, "contextLost": false}.
 EMSCRIPTEN_KEEPALIVE const char* herding_probe() {
     static std::string json;
     json = "{}";
@@ -107,10 +107,12 @@ EMSCRIPTEN_KEEPALIVE const char* herding_probe() {
     const std::string state = gm && gm->CurrentState ? gm->CurrentState->GetName() : "";
     const int level = field.dataManager ? field.dataManager->Level : 0;
     const Vec3 dog = field.player ? field.player->node().worldPosition() : Vec3(0);
+    const bool lost = g_game->frontEnd && g_game->frontEnd->contextLost();
     char buffer[256];
-    std::snprintf(buffer, sizeof buffer,
-                  "{\"state\": \"%s\", \"level\": %d, \"dog\": [%.3f, %.3f], \"paused\": %s}", state.c_str(),
-                  level, dog.x, dog.z, session.paused() ? "true" : "false");
+    std::snprintf(
+        buffer, sizeof buffer,
+        "{\"state\": \"%s\", \"level\": %d, \"dog\": [%.3f, %.3f], \"paused\": %s, \"contextLost\": %s}",
+        state.c_str(), level, dog.x, dog.z, session.paused() ? "true" : "false", lost ? "true" : "false");
     json = buffer;
     return json.c_str();
 }

@@ -199,6 +199,23 @@ async function main() {
     await setHidden(false);
     check(!(await page.evaluate(() => window.herdingProbe())).paused, 'showing the page again resumes the game');
 
+    // A phone short of memory may take the GL context from a page; when it gives it back, the
+    // field is drawn again, and the player comes back to a paused game.
+    await page.evaluate(() => { window.herdingLoseContext = document.querySelector('#canvas').getContext('webgl2').getExtension('WEBGL_lose_context'); });
+    check(await page.evaluate(() => !!window.herdingLoseContext), 'the browser can take the GL context away for the test');
+    await page.evaluate(() => window.herdingLoseContext.loseContext());
+    await untilTrue(page, () => window.herdingProbe().contextLost, null, 5000, 'the game to notice the lost context');
+    check((await page.evaluate(() => window.herdingProbe())).paused, 'a lost GL context pauses the game');
+    await page.evaluate(() => window.herdingLoseContext.restoreContext());
+    await untilTrue(page, () => !window.herdingProbe().contextLost, null, 5000, 'the game to draw again');
+    await page.waitForTimeout(500);
+    const restoredShot = await page.screenshot();
+    if (process.env.HERDING_RESTORED_SHOT) await import('node:fs').then((fs) => fs.writeFileSync(process.env.HERDING_RESTORED_SHOT, restoredShot));
+    const restored = colourShares(decodePng(restoredShot));
+    console.log(`     grass after the context came back ${restored.grass.toFixed(3)}`);
+    check(restored.grass > 0.5, 'after the GL context comes back the field is drawn again');
+    check(!(await page.evaluate(() => window.herdingProbe())).paused, 'and the game goes on');
+
     await page.waitForFunction(() => navigator.serviceWorker.ready.then(() => true), null, { timeout: 20000 });
     await context.close();
 
