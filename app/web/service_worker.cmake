@@ -1,5 +1,5 @@
 # Writes DIR/sw.js from TEMPLATE, naming the cache after the contents of the files it caches.
-set(files index.html manifest.webmanifest icon.svg herding.js herding.wasm herding.data)
+set(files index.html manifest.webmanifest icon.svg icon-180.png icon-192.png icon-512.png herding.js herding.wasm herding.data)
 set(joined "")
 foreach(f IN LISTS files)
   file(SHA256 ${DIR}/${f} hash)

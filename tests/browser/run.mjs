@@ -18,7 +18,7 @@ const pageDir = path.resolve(process.argv[2] || path.join(here, '../../build/web
 const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const types = {
   '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
-  '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json',
+  '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json', '.png': 'image/png',
 };
 
 function serve(dir) {
@@ -215,6 +215,22 @@ async function main() {
     console.log(`     grass after the context came back ${restored.grass.toFixed(3)}`);
     check(restored.grass > 0.5, 'after the GL context comes back the field is drawn again');
     check(!(await page.evaluate(() => window.herdingProbe())).paused, 'and the game goes on');
+
+    // Home screens that take no SVG icon get PNGs of the sizes they ask for.
+    const icons = await page.evaluate(async () => {
+      const manifest = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+      const touch = document.querySelector('link[rel=apple-touch-icon]').href;
+      const sizes = [];
+      for (const src of [...manifest.icons.map((i) => i.src), touch]) {
+        const blob = await (await fetch(new URL(src, location.href))).blob();
+        if (blob.type !== 'image/png') continue;
+        const image = await createImageBitmap(blob);
+        sizes.push(image.width + 'x' + image.height);
+      }
+      return sizes;
+    });
+    console.log(`     PNG icons ${icons.join(' ')}`);
+    check(['192x192', '512x512', '180x180'].every((s) => icons.includes(s)), 'the page names PNG icons of 192, 512 and 180 pixels, and they load');
 
     await page.waitForFunction(() => navigator.serviceWorker.ready.then(() => true), null, { timeout: 20000 });
     await context.close();
