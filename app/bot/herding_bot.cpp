@@ -763,6 +763,8 @@ Vec2 HerdingBot::route(const Vec2& target, const std::vector<Disc>& discs) {
     }
     if (!first) {
         _sense = 0;
+        _roundSteps = 0;
+        _roundFrom = _dog;
         return target - _dog;
     }
     return goRound(target, *first);
@@ -782,9 +784,22 @@ Vec2 HerdingBot::goRound(const Vec2& target, const Disc& disc) {
     }
     _senseKey = disc.key;
     const Vec2 way = wayRound(disc, _sense, target);
-    if (!_videoMode || withinDogBounds(_dog + unitOr(way, Vec2(0, 0)))) return way;
     // The video mode's big herds stand near the fences, where the way round can lead the dog
-    // where it cannot go: it would stay pinned there. The other way is taken if it is open.
+    // where it cannot go: it would stay pinned there. Elsewhere a way round can still stall: the
+    // circle round a herd by a fence passes where sheep stand but the dog may not, or two discs
+    // met in turn send the dog back and forth. A dog that has got nowhere for a while turns.
+    // The other way is taken if it is open.
+    if (++_roundSteps >= _settings.stallRoundSteps) {
+        const bool stalled = glm::length(_dog - _roundFrom) < _settings.stallRoundMove;
+        _roundSteps = 0;
+        _roundFrom = _dog;
+        if (stalled) return turnRound(disc, target, way);
+    }
+    if (!_videoMode || withinDogBounds(_dog + unitOr(way, Vec2(0, 0)))) return way;
+    return turnRound(disc, target, way);
+}
+
+Vec2 HerdingBot::turnRound(const Disc& disc, const Vec2& target, const Vec2& way) {
     const Vec2 other = wayRound(disc, -_sense, target);
     if (!withinDogBounds(_dog + unitOr(other, Vec2(0, 0)))) return way;
     _sense = -_sense;

@@ -112,6 +112,10 @@ public:
         // fence, say) gives way to the herding for chaseRest seconds.
         float chasePatience = 4.0f;
         float chaseRest = 4.0f;
+        // A dog that has come less than stallRoundMove from where it was stallRoundSteps steps
+        // ago, going round something all the while, goes round the other way.
+        float stallRoundMove = 0.5f;
+        int stallRoundSteps = 60;
         // Used when the scene does not show them: the dog's and a sheep's contact radius.
         float fallbackDogRadius = 1.0f;
         float fallbackSheepRadius = 0.5f;
@@ -215,6 +219,8 @@ private:
     Vec2 route(const Vec2& target, const std::vector<Disc>& discs);
     Vec2 keepOff(const Vec2& direction) const;
     Vec2 goRound(const Vec2& target, const Disc& disc);
+    // Takes the other way round `disc` when it is open, else keeps `way`.
+    Vec2 turnRound(const Disc& disc, const Vec2& target, const Vec2& way);
     // The direction round `disc` towards `target`, going `way` round (+1 or -1, as _sense).
     Vec2 wayRound(const Disc& disc, int way, const Vec2& target) const;
     int chooseSense(const Vec2& target, const Disc& disc) const;
@@ -267,6 +273,9 @@ private:
     double _wiggleUntil = -1;
     // The way round obstacles: +1 counter-clockwise seen from above, -1 clockwise, 0 not chosen.
     int _sense = 0;
+    // Steps into the current stretch of going round, and where the dog stood as it began.
+    int _roundSteps = 0;
+    Vec2 _roundFrom{0, 0};
     // The disc the way round was last taken for.
     int _senseKey = kNoDisc;
 

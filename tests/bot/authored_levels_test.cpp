@@ -96,3 +96,23 @@ INSTANTIATE_TEST_SUITE_P(OwnTimerAndRotation, AuthoredLevel, testing::ValuesIn(t
                                          ? "At" + std::to_string(info.param.rotationTimer)
                                          : std::string());
                          });
+
+// Seeds on which the dog once stood stalled for the rest of the level while going round: pinned
+// against its bound by a herd near the fence (record 11), and sent back and forth between a
+// wolf and the herd it was going round (record 15).
+TEST(AuthoredLevelStalls, TheDogGetsOutAndTheLevelIsWon) {
+    const struct {
+        int level;
+        uint64_t seed;
+    } cases[] = {{11, 21}, {15, 24}};
+    for (const auto& c : cases) {
+        const OneRecordAssets assets(c.level, 0);
+        ASSERT_TRUE(assets.record.is_object()) << "no record for level " << c.level;
+        const int timer = assets.record.value("Timer", 0);
+        TempFolder data;
+        GameSession session(sessionOptions(assets.assets.path(), data.path(), c.seed));
+        HerdingBot bot(session.scene());
+        const LevelResult r = session.playLevel([&](GameSession&) { bot.step(); }, timer + 1);
+        EXPECT_TRUE(r.won) << "level " << c.level << " seed " << c.seed << ", score " << r.score;
+    }
+}
