@@ -392,7 +392,7 @@ void GlRenderer::render(Scene& scene, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     _drawCalls = 0;
     drawBatches(camera.viewProjectionMatrix(), camera.position(), curve);
-    _ui.collect(scene, camera);
+    _ui.collect(scene, camera, &_collector);
     drawUi(width, height);
 }
 

@@ -172,7 +172,30 @@ void SceneCollector::spreadHuddles() {
     }
     _spread = _places;
     _spreader.spread(_spread, _radii);
-    for (size_t k = 0; k < _huddled.size(); ++k) _drawShift[_huddled[k]] = _spread[k] - _places[k];
+    _shiftByNode.clear();
+    for (size_t k = 0; k < _huddled.size(); ++k) {
+        const Vec2 shift = _spread[k] - _places[k];
+        _drawShift[_huddled[k]] = shift;
+        // An animal's model hangs under its root beside what else it carries (its number label),
+        // so the root moves too.
+        const SceneNode& drawnNode = _renderers[_huddled[k]]->node();
+        _shiftByNode.emplace_back(&drawnNode, shift);
+        if (drawnNode.parent()) _shiftByNode.emplace_back(drawnNode.parent(), shift);
+    }
+    // A root shared by two models takes one of their shifts (stable_sort would allocate).
+    std::sort(_shiftByNode.begin(), _shiftByNode.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+std::optional<Vec2> SceneCollector::animalShiftOf(const SceneNode& node) const {
+    if (_shiftByNode.empty()) return std::nullopt;
+    for (const SceneNode* n = &node; n != nullptr; n = n->parent()) {
+        const auto found =
+            std::lower_bound(_shiftByNode.begin(), _shiftByNode.end(), n,
+                             [](const auto& entry, const SceneNode* key) { return entry.first < key; });
+        if (found != _shiftByNode.end() && found->first == n) return found->second;
+    }
+    return std::nullopt;
 }
 
 void SceneCollector::addRenderer(const Renderer& renderer, Vec2 shift, float time, InstanceBatcher& out) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "platform/math/rect.h"
 
 class Scene;
+class SceneNode;
 class Renderer;
 class ParticleEffect;
 struct Mesh;
@@ -24,6 +26,10 @@ public:
     static size_t firstCustomMesh();
     // The grass that lies around the field, beyond the fences.
     static ColorRGBA meadowColor();
+    // How far from where it stands the last collect drew the animal that `node` belongs to: the
+    // animal's model, its root or anything under that root (a label over a sheep goes where its
+    // sheep is drawn); none when `node` is not part of an animal.
+    std::optional<Vec2> animalShiftOf(const SceneNode& node) const;
 
 private:
     void addMeadow(InstanceBatcher& out);
@@ -38,6 +44,9 @@ private:
 
     std::vector<Renderer*> _renderers;
     std::vector<Vec2> _drawShift;
+    // The nodes of the animals drawn, and how far from where they stand.
+    // Sorted by node, in a vector that keeps its room from frame to frame.
+    std::vector<std::pair<const SceneNode*, Vec2>> _shiftByNode;
     std::vector<size_t> _huddled;
     std::vector<Vec2> _places, _spread;
     std::vector<float> _radii;

@@ -1,5 +1,7 @@
 #include "app/render/ui_collector.h"
 
+#include "app/render/scene_collector.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,6 +20,10 @@ namespace {
 constexpr float kMinimumOutline = 0.07f;
 // World labels are sized in world units; one left at the canvas default would cover the field.
 constexpr float kLargestWorldLabel = 1.6f;
+// Labels on animals crowding one another are made at most this share of the distance to the
+// nearest one tall, but not below this share of their own size.
+constexpr float kCrowdedLabelShare = 0.85f;
+constexpr float kCrowdedLabelFloor = 0.45f;
 // World units from a pen sign's point down to its progress bar: below the count's glyphs.
 constexpr float kSignBarDrop = 1.5f;
 
@@ -71,7 +77,7 @@ bool UiCollector::covered(const Rect& box) const {
     return false;
 }
 
-void UiCollector::collect(Scene& scene, const Camera& camera) {
+void UiCollector::collect(Scene& scene, const Camera& camera, const SceneCollector* drawn) {
     _vertices.clear();
     _canvases.clear();
     scene.findObjectsOfType(_canvases);
@@ -98,8 +104,14 @@ void UiCollector::collect(Scene& scene, const Camera& camera) {
         if (i->isLive() && !Canvas::of(i->node())) worldImage(*i, camera);
     _labels.clear();
     scene.findObjectsOfType(_labels);
-    for (const TextLabel* l : _labels)
-        if (l->isLive() && !Canvas::of(l->node())) worldLabel(*l, camera);
+    _placed.clear();
+    for (const TextLabel* l : _labels) {
+        if (!l->isLive() || Canvas::of(l->node())) continue;
+        const std::optional<Vec2> shift = drawn ? drawn->animalShiftOf(l->node()) : std::nullopt;
+        placeWorldLabel(*l, camera, shift.value_or(Vec2(0, 0)), shift.has_value());
+    }
+    shrinkCrowdedAnimalLabels();
+    for (const PlacedLabel& p : _placed) worldLabel(p);
 
     for (const Canvas* canvas : _canvases) {
         if (!canvas->isLive()) continue;
@@ -266,9 +278,9 @@ void UiCollector::text(const TextLabel& label, const std::array<Vec2, 4>& corner
     }
 }
 
-void UiCollector::worldLabel(const TextLabel& label, const Camera& camera) {
+void UiCollector::placeWorldLabel(const TextLabel& label, const Camera& camera, Vec2 shift, bool onAnimal) {
     if (label.text().empty()) return;
-    const Vec3 at = label.node().worldPosition();
+    const Vec3 at = label.node().worldPosition() + Vec3(shift.x, 0, shift.y);
     const Vec3 centre = camera.worldToScreenPoint(at);
     if (!(centre.z > camera.nearClip())) return;
     // The label node's own scale grows it (a pen's count pops that way); its parents' do not.
@@ -277,9 +289,28 @@ void UiCollector::worldLabel(const TextLabel& label, const Camera& camera) {
         camera.worldToScreenPoint(at + camera.up() * std::min(label.fontSize, kLargestWorldLabel) * scale);
     const float pixels = std::abs(above.y - centre.y);
     if (pixels < 2.0f) return;
+    _placed.push_back(PlacedLabel{&label, Vec2(centre), pixels, onAnimal});
+}
+
+// Numbers over a huddle (the sheep in the squid finish's pit) would print over one another: each
+// is made no taller than the distance to its nearest neighbour allows, down to a floor at which
+// digits still read.
+void UiCollector::shrinkCrowdedAnimalLabels() {
+    for (PlacedLabel& p : _placed) {
+        if (!p.onAnimal) continue;
+        float nearest = p.pixels;
+        for (const PlacedLabel& q : _placed)
+            if (&q != &p && q.onAnimal) nearest = std::min(nearest, glm::length(q.centre - p.centre));
+        p.pixels = std::max(p.pixels * kCrowdedLabelFloor, std::min(p.pixels, nearest * kCrowdedLabelShare));
+    }
+}
+
+void UiCollector::worldLabel(const PlacedLabel& placed) {
+    const TextLabel& label = *placed.label;
+    const float pixels = placed.pixels;
     const float width = (_atlas.measure(label.text()) / GlyphAtlas::kBakedSize + 0.5f) * pixels;
     const float height = pixels * 1.5f;
-    const Vec2 c(centre);
+    const Vec2 c = placed.centre;
     const std::array<Vec2, 4> corners = {c + Vec2(-width, -height) * 0.5f, c + Vec2(-width, height) * 0.5f,
                                          c + Vec2(width, height) * 0.5f, c + Vec2(width, -height) * 0.5f};
     if (covered(boundsOf(corners))) return;

@@ -35,11 +35,15 @@ struct UiVertex {
 // Each canvas is laid out for the screen as it is now before it is read. A world label or sign
 // that would show under a visible screen element (the HUD, a panel's text) is left out, so
 // that the two never sit on each other.
+class SceneCollector;
+
 class UiCollector {
 public:
     explicit UiCollector(const GlyphAtlas& atlas) : _atlas(atlas) {}
 
-    void collect(Scene& scene, const Camera& camera);
+    // With `drawn`, labels in the world follow the animals they hang on to where those are
+    // drawn (see SceneCollector::animalShiftOf), and shrink where they crowd one another.
+    void collect(Scene& scene, const Camera& camera, const SceneCollector* drawn = nullptr);
     const std::vector<UiVertex>& vertices() const { return _vertices; }
 
     // The screen corners of a rectangle, bottom-left, top-left, top-right, bottom-right, with
@@ -56,7 +60,16 @@ private:
     void visit(const Canvas& canvas, const SceneNode& node);
     void image(const UiImage& image, const std::array<Vec2, 4>& corners);
     void text(const TextLabel& label, const std::array<Vec2, 4>& corners, Vec2 rectSize, float fontSize);
-    void worldLabel(const TextLabel& label, const Camera& camera);
+    // A label in the world, placed on the screen: its centre and its projected font size.
+    struct PlacedLabel {
+        const TextLabel* label = nullptr;
+        Vec2 centre{0, 0};
+        float pixels = 0;
+        bool onAnimal = false;
+    };
+    void placeWorldLabel(const TextLabel& label, const Camera& camera, Vec2 shift, bool onAnimal);
+    void shrinkCrowdedAnimalLabels();
+    void worldLabel(const PlacedLabel& placed);
     void worldImage(const UiImage& image, const Camera& camera);
     void quad(const std::array<Vec2, 4>& corners, const ColorRGBA& color, float mode, float smoothing);
     void roundShape(const std::array<Vec2, 4>& corners, const ColorRGBA& color, float mode, float smoothing);
@@ -70,6 +83,7 @@ private:
     std::vector<UiVertex> _vertices;
     std::vector<Canvas*> _canvases;
     std::vector<TextLabel*> _labels;
+    std::vector<PlacedLabel> _placed;
     std::vector<UiImage*> _images;
     std::vector<Rect> _covers;
 };

@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "app/render/gl_renderer.h"
 #include "app/render/glyph_atlas.h"
+#include "app/render/instance_batcher.h"
+#include "app/render/scene_collector.h"
 #include "app/render/ui_collector.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/render/renderer.h"
 #include "platform/render/virtual_camera_rig.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -241,4 +245,75 @@ TEST_F(UiCollectorTest, DiscsAndRingsCoverWhatShowsOfThemAndLittleElse) {
     const float square = 4 * kRadius * kRadius;
     EXPECT_LT(areaOf(v, 2), 0.82f * square);
     EXPECT_LT(areaOf(v, 3), 0.45f * square);
+}
+
+namespace {
+// Sheep as the game builds them: a root holding the model ("Body") and a number label beside it.
+SceneNode& numberedSheep(Scene& scene, Vec3 at, const std::string& number) {
+    SceneNode& root = scene.createNode("Sheep");
+    root.setLocalPosition(at);
+    SceneNode& body = scene.createNode("Body", &root);
+    auto& r = body.addComponent<SkinnedMeshRenderer>();
+    r.shape = "sheep";
+    r.localBoundsExtents = Vec3(0.5f, 0.5f, 0.7f);
+    SceneNode& label = scene.createNode("Number", &root);
+    label.setLocalPosition(Vec3(0, 1.2f, 0));
+    label.addComponent<TextLabel>().setText(number);
+    label.getComponent<TextLabel>()->fontSize = 1.0f;
+    return label;
+}
+
+// The height on the screen of the first glyph drawn.
+float firstGlyphHeight(const std::vector<UiVertex>& v) {
+    if (v.size() < 6) return 0;
+    const Box b = boundsOf(v, 0, 6);
+    return b.top - b.bottom;
+}
+}  // namespace
+
+// Numbers over sheep standing inside one another go where their sheep are drawn, apart, and
+// shrink until they no longer print over one another; a lone sheep's and anything else keep
+// their size.
+TEST_F(UiCollectorTest, NumbersOverAHuddleFollowTheirSheepAndShrinkToStayApart) {
+    GlyphAtlas font;
+    std::string error;
+    ASSERT_TRUE(font.load(GlRenderer::kDefaultFont, error)) << error;
+    Camera& cam = scene.service<VirtualCameraRig>().camera();
+    cam.setPose(Vec3(0, 12, -6), lookRotation(Vec3(0, -12, 6)));
+
+    auto drawnHeight = [&](Scene& s, const SceneNode* unrelated) {
+        s.service<VirtualCameraRig>().camera().setViewportSize(540, 960);
+        s.service<VirtualCameraRig>().camera().setPose(cam.position(), cam.rotation());
+        s.start();
+        SceneCollector collector;
+        InstanceBatcher batcher;
+        collector.collect(s, batcher);
+        if (unrelated) {
+            EXPECT_FALSE(collector.animalShiftOf(*unrelated).has_value());
+        }
+        UiCollector ui(font);
+        ui.collect(s, s.service<VirtualCameraRig>().camera(), &collector);
+        return firstGlyphHeight(ui.vertices());
+    };
+
+    Scene alone;
+    numberedSheep(alone, Vec3(0, 0, 0), "7");
+    const float single = drawnHeight(alone, nullptr);
+    ASSERT_GT(single, 0.0f);
+
+    Scene huddle;
+    SceneNode& first = numberedSheep(huddle, Vec3(0, 0, 0), "7");
+    SceneNode& second = numberedSheep(huddle, Vec3(0, 0, 0), "8");
+    SceneNode& pen = huddle.createNode("PenCount");
+    pen.addComponent<TextLabel>().setText("3");
+    const float crowded = drawnHeight(huddle, &pen);
+    EXPECT_LT(crowded, single * 0.95f) << "numbers over a huddle shrink";
+    EXPECT_GT(crowded, single * 0.4f) << "but stay readable";
+
+    SceneCollector collector;
+    InstanceBatcher batcher;
+    collector.collect(huddle, batcher);
+    const std::optional<Vec2> a = collector.animalShiftOf(first), b = collector.animalShiftOf(second);
+    ASSERT_TRUE(a && b);
+    EXPECT_GT(glm::length(*a - *b), 0.3f) << "each number follows its own sheep apart";
 }
