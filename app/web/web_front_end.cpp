@@ -235,7 +235,8 @@ EM_BOOL WebFrontEnd::onContextRestored(int /*type*/, const void* /*reserved*/, v
 void WebFrontEnd::contextGone() {
     _contextLost = true;
     _renderer.reset();
-    pageHidden();
+    // A page hidden first has paused and stored its data folder already.
+    if (!_session.paused()) pageHidden();
 }
 
 // The same context object comes back empty: everything the renderer uploads is made again.
