@@ -108,6 +108,13 @@ int main(int argc, char** argv) {
     }
 #endif
 
+    // A picture of an end panel needs the panel kept up until it is taken.
+    double panelSeconds = 0;
+#ifndef HERDING_HEADLESS_ONLY
+    if (!pictures.screenshot.empty() && pictures.screenshotState != "GameInProgress" &&
+        pictures.screenshotState != "Loadout")
+        panelSeconds = pictures.screenshotAt + 0.5;
+#endif
     for (int i = 0; i < levels; ++i) {
         // A fresh bot each level: what it learns of one field's flocks (how near it must push)
         // should not make it timid on the next.
@@ -117,7 +124,7 @@ int main(int argc, char** argv) {
             if (bot) herdingBot.step();
             if (novice) novicePlayer.step();
         };
-        const LevelResult r = session.playLevel(player);
+        const LevelResult r = session.playLevel(player, 600, i == 0 ? panelSeconds : 0);
         std::printf("%s\n", describe(r).c_str());
         std::fflush(stdout);
     }

@@ -105,9 +105,11 @@ bool GameSession::inState(const std::string& name) const {
     return gm && gm->CurrentState && gm->CurrentState->GetName() == name;
 }
 
-LevelResult GameSession::playLevel(const std::function<void(GameSession&)>& beforeFrame, double maxSeconds) {
+LevelResult GameSession::playLevel(const std::function<void(GameSession&)>& beforeFrame, double maxSeconds,
+                                   double panelSeconds) {
     Scene::Scope scope(*_scene);
     LevelRun run(*this, beforeFrame, maxSeconds);
+    run.lingerOnPanel(panelSeconds);
     while (run.step()) {
     }
     return run.result();

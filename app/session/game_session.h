@@ -79,8 +79,9 @@ public:
     bool inState(const std::string& name) const;
     // From the menu: taps start, plays with `beforeFrame` steering until the level is won or
     // lost (or `maxSeconds` pass), then leaves through the panel's control, as a player would
-    // (a LevelRun to its end).
-    LevelResult playLevel(const std::function<void(GameSession&)>& beforeFrame, double maxSeconds = 600);
+    // (a LevelRun to its end), after keeping the end panel up for `panelSeconds`.
+    LevelResult playLevel(const std::function<void(GameSession&)>& beforeFrame, double maxSeconds = 600,
+                          double panelSeconds = 0);
     // Sends the app to the background and back unless it is there already, and quits: the data
     // manager saves. Only the first call does anything.
     void quit();

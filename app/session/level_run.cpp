@@ -104,6 +104,12 @@ bool LevelRun::toNextLevel() {
 }
 
 bool LevelRun::leave() {
+    const double now = _session.scene().clock().time;
+    if (_panelShown < 0) _panelShown = now;
+    if (now - _panelShown < _panelSeconds) {
+        _session.frame();
+        return true;
+    }
     _stage = Stage::Done;
     // The control's code runs in a frame of this level's play, not in the next one's.
     if (!_leaveBy || !_session.tap(*_leaveBy)) return false;

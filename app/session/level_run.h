@@ -13,6 +13,10 @@ class LevelRun {
 public:
     LevelRun(GameSession& session, std::function<void(GameSession&)> beforeFrame, double maxSeconds = 600);
 
+    // Keeps the end panel (won or lost) on screen this long before leaving it, as a player
+    // reading it would; headless pictures of a panel need it.
+    void lingerOnPanel(double seconds) { _panelSeconds = seconds; }
+
     // Runs the next frame; false, with no frame run, once the level is over and left.
     bool step();
     bool done() const { return _stage == Stage::Done; }
@@ -34,6 +38,8 @@ private:
     Stage _stage = Stage::ToMenu;
     int _waited = 0;
     double _start = 0;
+    double _panelSeconds = 0;
+    double _panelShown = -1;
     const Button* _leaveBy = nullptr;
     LevelResult _result;
 };

@@ -76,15 +76,23 @@ private:
         label(n, name + "Text", caption, Vec2(0.5f, 0.5f), Vec2(0, 0), 56);
         return b;
     }
-    // A red bar across a switch while it is off.
-    SceneNode& offMark(Button& on) {
-        SceneNode& n = _scene.createNode(on.node().name() + "Off", &on.node());
-        rect(n, on.node().getComponent<RectTransform>()->sizeDelta, Vec2(0.5f, 0.5f));
-        auto& image = n.addComponent<UiImage>();
-        image.sprite = "sound_off";
-        image.raycastTarget = false;
-        n.setActive(false);
-        return n;
+    // A switch: a grey face, under its caption, while it is off; the caption says ON or OFF.
+    Button& switchButton(SceneNode& parent, const std::string& name, Vec2 position,
+                         const std::string& caption, SceneNode*& off, TextLabel*& text) {
+        SceneNode& n = _scene.createNode(name, &parent);
+        const Vec2 size(560, 150);
+        rect(n, size, Vec2(0.5f, 0.5f), position);
+        n.addComponent<UiImage>().color = ColorRGBA(1, 1, 1, 0.85f);
+        auto& b = n.addComponent<Button>();
+        off = &_scene.createNode(name + "Off", &n);
+        rect(*off, size, Vec2(0.5f, 0.5f));
+        auto& cover = off->addComponent<UiImage>();
+        cover.sprite = "card";
+        cover.color = ColorRGBA(0.42f, 0.42f, 0.42f, 1.0f);
+        cover.raycastTarget = false;
+        off->setActive(false);
+        text = &label(n, name + "Text", caption, Vec2(0.5f, 0.5f), Vec2(0, 0), 56);
+        return b;
     }
 
     void deliveries();
@@ -157,15 +165,19 @@ void Hud::pause() {
     // The dim cover takes every press that misses the panel's controls.
     panel.addComponent<UiImage>().color = ColorRGBA(0, 0, 0, 0.55f);
     label(panel, "Paused", "PAUSED", Vec2(0.5f, 0.5f), Vec2(0, 520), 110);
-    Button& music = button(panel, "PauseMusic", Vec2(560, 150), Vec2(0, 250), "MUSIC");
-    Button& sound = button(panel, "PauseSound", Vec2(560, 150), Vec2(0, 50), "SOUND");
-    Button& vibration = button(panel, "PauseVibration", Vec2(560, 150), Vec2(0, -150), "VIBRATION");
+    SceneNode* off[3];
+    TextLabel* captions[3];
+    Button& music = switchButton(panel, "PauseMusic", Vec2(0, 250), "MUSIC", off[0], captions[0]);
+    Button& sound = switchButton(panel, "PauseSound", Vec2(0, 50), "SOUND", off[1], captions[1]);
+    Button& vibration =
+        switchButton(panel, "PauseVibration", Vec2(0, -150), "VIBRATION", off[2], captions[2]);
     Button& resume = button(panel, "PauseResume", Vec2(560, 170), Vec2(0, -420), "RESUME");
     music.onClick = [&pausePanel] { pausePanel.ToggleMusic(); };
     sound.onClick = [&pausePanel] { pausePanel.ToggleSound(); };
     vibration.onClick = [&pausePanel] { pausePanel.ToggleHaptics(); };
     resume.onClick = [&pausePanel] { pausePanel.Resume(); };
-    pausePanel.SetParts(&panel, &offMark(music), &offMark(sound), &offMark(vibration));
+    pausePanel.SetParts(&panel, off[0], off[1], off[2]);
+    pausePanel.SetCaptions(captions[0], captions[1], captions[2]);
     panel.setActive(false);
 
     // Top left of the play screen: the coin counter holds the top right, the timer the middle.

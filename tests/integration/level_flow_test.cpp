@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/session/game_session.h"
+#include "app/session/level_run.h"
 #include "framework/managers/data_manager.h"
 #include "framework/managers/game_manager.h"
 #include "framework/managers/helpers/save_load_manager.h"
@@ -83,4 +84,24 @@ TEST(LevelFlow, TheFingerLeavesTheScreenWhenALevelEndsSoTheNextDriverCanPress) {
     input.pointerDown(Vec2(270, 700));
     session.frame();
     EXPECT_TRUE(input.pointerDownThisFrame()) << "a new press after the level registers";
+}
+
+TEST(LevelFlow, AnEndPanelAskedToLingerStaysUpThatLongBeforeItsControlIsTapped) {
+    TempFolder folder;
+    GameSession session(optionsIn(folder));
+    Scene::Scope scope(session.scene());
+    LevelRun run(session, {});
+    run.lingerOnPanel(2.0);
+    while (run.step() && !session.inState("GameOver")) {
+    }
+    ASSERT_TRUE(session.inState("GameOver"));
+    const double shown = session.scene().clock().time;
+    // The last step taps the restart control and runs the frame that leaves the panel.
+    while (run.step()) {
+        if (!run.done()) ASSERT_TRUE(session.inState("GameOver"));
+    }
+    EXPECT_GE(session.scene().clock().time - shown, 2.0);
+    EXPECT_LT(session.scene().clock().time - shown, 2.2);
+    session.frame();
+    EXPECT_TRUE(session.inState("Loadout")) << "then the restart control is tapped";
 }

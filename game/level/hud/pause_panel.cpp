@@ -7,6 +7,7 @@
 #include "platform/core/scene.h"
 #include "platform/input/haptics_service.h"
 #include "platform/storage/preferences.h"
+#include "platform/ui/text_label.h"
 
 using VelmoEngine::Scripts::Managers::GameManager;
 using VelmoEngine::Scripts::Managers::SoundManager;
@@ -17,6 +18,7 @@ void PausePanel::visitReferences(ReferenceVisitor& v) {
     v(_musicOff);
     v(_soundOff);
     v(_hapticsOff);
+    for (Caption& c : _captions) v(c.text);
 }
 
 void PausePanel::SetParts(SceneNode* panel, SceneNode* musicOff, SceneNode* soundOff, SceneNode* hapticsOff) {
@@ -24,6 +26,14 @@ void PausePanel::SetParts(SceneNode* panel, SceneNode* musicOff, SceneNode* soun
     _musicOff = musicOff;
     _soundOff = soundOff;
     _hapticsOff = hapticsOff;
+}
+
+void PausePanel::SetCaptions(TextLabel* music, TextLabel* sound, TextLabel* haptics) {
+    TextLabel* texts[3] = {music, sound, haptics};
+    for (int i = 0; i < 3; ++i) {
+        _captions[i].text = texts[i];
+        _captions[i].name = texts[i] ? texts[i]->text() : std::string();
+    }
 }
 
 // Only read here: a player who never touched the switch keeps no entry for it.
@@ -76,7 +86,11 @@ void PausePanel::ToggleHaptics() {
 
 void PausePanel::ShowSwitches() {
     SoundManager* sound = SoundManager::Instance();
-    if (_musicOff) _musicOff->setActive(sound && sound->IsMusicOff());
-    if (_soundOff) _soundOff->setActive(sound && sound->IsSoundOff());
-    if (_hapticsOff) _hapticsOff->setActive(IsHapticsOff());
+    const bool off[3] = {sound && sound->IsMusicOff(), sound && sound->IsSoundOff(), IsHapticsOff()};
+    SceneNode* marks[3] = {_musicOff.get(), _soundOff.get(), _hapticsOff.get()};
+    for (int i = 0; i < 3; ++i) {
+        if (marks[i]) marks[i]->setActive(off[i]);
+        if (TextLabel* t = _captions[i].text.get())
+            t->setText(_captions[i].name + (off[i] ? ": OFF" : ": ON"));
+    }
 }

@@ -4,6 +4,8 @@
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 
+class TextLabel;
+
 // The pause panel over the play screen: music, sound and vibration switches and a resume
 // control. While it is open game time stands still (routines, tweens, the timer, physics and
 // the flocks), while frames, input and the UI go on. The app going to the background during
@@ -33,6 +35,8 @@ public:
 
     // Wiring by the scene builder: the panel, and the marks that show a switch is off.
     void SetParts(SceneNode* panel, SceneNode* musicOff, SceneNode* soundOff, SceneNode* hapticsOff);
+    // The switches' captions, which end in ON or OFF after the name they had when wired.
+    void SetCaptions(TextLabel* music, TextLabel* sound, TextLabel* haptics);
 
 private:
     void ShowSwitches();
@@ -41,4 +45,9 @@ private:
     Ref<SceneNode> _musicOff;
     Ref<SceneNode> _soundOff;
     Ref<SceneNode> _hapticsOff;
+    struct Caption {
+        Ref<TextLabel> text;
+        std::string name;
+    };
+    Caption _captions[3];
 };

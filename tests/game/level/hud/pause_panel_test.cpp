@@ -47,6 +47,9 @@ protected:
         out.push_back(rig.field.player->node().worldPosition());
         return out;
     }
+    const std::string& caption(const std::string& name) {
+        return rig.scene.findNode(name + "Text")->getComponent<TextLabel>()->text();
+    }
     PreferenceStore& prefs() { return rig.scene.service<Preferences>().store(); }
     SoundManager& sound() { return *rig.field.soundManager; }
     void deliverOne() {
@@ -89,11 +92,14 @@ TEST_F(PausePanelTest, WhileOpenGameTimeStandsStillAndResumeGoesOn) {
 TEST_F(PausePanelTest, TheSwitchesStoreThePreferencesAndMuteTheirChannels) {
     ASSERT_TRUE(rig.field.pauseButton->click());
     const std::string music = SoundManager::PpkMusic, effects = SoundManager::PpkSound;
+    EXPECT_EQ(caption("PauseMusic"), "MUSIC: ON");
 
     ASSERT_TRUE(control("PauseMusic").click());
     EXPECT_EQ(prefs().getInt(music, -1), 0);
     EXPECT_TRUE(sound().BgmSource->mute());
     EXPECT_TRUE(rig.scene.findNode("PauseMusicOff")->activeSelf());
+    EXPECT_EQ(caption("PauseMusic"), "MUSIC: OFF");
+    EXPECT_EQ(caption("PauseSound"), "SOUND: ON");
     ASSERT_TRUE(control("PauseSound").click());
     EXPECT_EQ(prefs().getInt(effects, -1), 0);
     EXPECT_TRUE(sound().SfxSource->mute());
@@ -101,6 +107,7 @@ TEST_F(PausePanelTest, TheSwitchesStoreThePreferencesAndMuteTheirChannels) {
     ASSERT_TRUE(control("PauseVibration").click());
     EXPECT_EQ(prefs().getInt(PausePanel::PpkHaptics, -1), 0);
     EXPECT_TRUE(rig.scene.findNode("PauseVibrationOff")->activeSelf());
+    EXPECT_EQ(caption("PauseVibration"), "VIBRATION: OFF");
 
     ASSERT_TRUE(control("PauseResume").click());
     deliverOne();
@@ -116,6 +123,7 @@ TEST_F(PausePanelTest, TheSwitchesStoreThePreferencesAndMuteTheirChannels) {
     EXPECT_FALSE(sound().SfxSource->mute());
     for (const char* name : {"PauseMusicOff", "PauseSoundOff", "PauseVibrationOff"})
         EXPECT_FALSE(rig.scene.findNode(name)->activeSelf()) << name;
+    EXPECT_EQ(caption("PauseSound"), "SOUND: ON");
     ASSERT_TRUE(control("PauseResume").click());
     deliverOne();
     EXPECT_EQ(haptics.pulses, std::vector<int>{HapticsService::kTapMilliseconds});
