@@ -687,8 +687,8 @@ void Builder::cameras() {
         return cam;
     };
     const float mid = (config().fieldTop + config().fieldBottom) * 0.5f;
-    // The play and menu views hold the whole fenced field below the HUD bar on every screen
-    // shape; the finish view holds the row of pens.
+    // The play and menu views hold the whole fenced field below the HUD bar (and the first
+    // level's hint line under it) on every screen shape; the finish view holds the row of pens.
     const float w = config().fieldHalfWidth, b = config().fieldBottom, t = config().fieldTop;
     auto frameBox = [](VirtualCamera& cam, Vec3 lo, Vec3 hi, float top) {
         for (int i = 0; i < 8; ++i)
@@ -701,7 +701,7 @@ void Builder::cameras() {
     loadoutView.framingMargins.bottom = 0.2f;
     cameras.SetLoadoutView(&loadoutView);
     VirtualCamera& gameView = view("GameView", Vec3(0, 46, mid - 30), Vec3(0, 0, mid + 1), 10);
-    frameBox(gameView, Vec3(-w, 0, b), Vec3(w, 1, t), 0.14f);
+    frameBox(gameView, Vec3(-w, 0, b), Vec3(w, 1, t), 0.2f);
     cameras.SetGeneralView(&gameView);
     const FieldGeometry& g = geometry();
     VirtualCamera& finishView = view("FinishView", Vec3(0, 24, 4), Vec3(0, 0, g.penRowZ - 2), 10);

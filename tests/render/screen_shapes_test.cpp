@@ -248,6 +248,15 @@ TEST_F(ScreenShapesTest, PlayHudAndFieldShowWholeOnEveryShape) {
             const Vec3 at = camera().worldToScreenPoint(pen->DeliveryText->node().worldPosition());
             EXPECT_LT(at.y, hudBottom) << shape.name << ": the count of " << pen->node().name();
         }
+        // The line under the bar reads on the grass beyond the field, not across its far fence.
+        const GameConfig& c = game->field().config;
+        float fenceTop = 0.0f;
+        for (const float x : {-c.fieldHalfWidth, c.fieldHalfWidth})
+            fenceTop = std::max(fenceTop, camera().worldToScreenPoint(Vec3(x, 1.0f, c.fieldTop)).y);
+        for (const Element& e : visibleElements()) {
+            if (e.node->name() != "PushHint") continue;
+            EXPECT_GT(e.box.y, fenceTop) << shape.name << ": " << describe(e);
+        }
     }
 }
 
