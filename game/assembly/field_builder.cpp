@@ -50,6 +50,7 @@
 #include "platform/audio/audio_channel.h"
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
+#include "platform/core/ref.h"
 #include "platform/core/scene.h"
 #include "platform/math/deterministic_math.h"
 #include "platform/navigation/navigation_agent.h"
@@ -153,6 +154,7 @@ private:
     void spawners();
     void ui();
     void cameras();
+    void framePlacedPens();
     void levels(const FieldOptions& options);
     void report(const std::string& error) {
         Log::error(error);
@@ -165,6 +167,7 @@ private:
     GameConfig& config() { return _field.config; }
     const FieldGeometry& geometry() { return _field.config.geometry; }
     std::string _assetDir;
+    VirtualCamera* _finishView = nullptr;
     std::vector<const Material*> _registry;
     SceneNode* _sheepTemplate = nullptr;
     SceneNode* _wolfTemplate = nullptr;
@@ -204,6 +207,7 @@ void Builder::build(const FieldOptions& options) {
     ui();
     cameras();
     GateBuilder::build(_scene, _assets, _field);
+    framePlacedPens();
     SceneNode& squidArea = SquidAreaBuilder::build(_scene, _assets, _field);
     SceneNode& ground = *_scene.findNode("Ground");
     _field.levelManager->SetSquidLooks({&squidArea, ground.findChild("GrassToPit")},
@@ -710,11 +714,46 @@ void Builder::cameras() {
     // Between the win panel's texts and its controls.
     finishView.framingMargins.bottom = 0.29f;
     cameras.SetFinishView(&finishView);
+    _finishView = &finishView;
     VirtualCamera& lose = view("LoseView", Vec3(0, 14, -10), Vec3(0, 0, 0), 10);
     lose.followOffset = Vec3(0, 10, -9);
     cameras.SetLoseView(&lose);
     cameras.SetSquidView(&view("SquidView", Vec3(0, 30, 0), Vec3(0, 0, g.penRowZ), 10));
     cameras.SetSquidCloseView(&view("SquidCloseView", Vec3(0, 14, 12), Vec3(0, 0, g.penRowZ), 10));
+}
+
+// The win and the timer running out show the pens: the row's, and any a level places off the
+// row (beside the field), which the row's box alone would leave half off the screen.
+void Builder::framePlacedPens() {
+    LevelManager* levels = _field.levelManager;
+    if (!levels || !_finishView) return;
+    const std::vector<Vec3> row = _finishView->framedPoints;
+    const float rowTop = _finishView->framingMargins.top;
+    const FieldGeometry g = geometry();
+    levels->LevelBuilt = [previous = std::move(levels->LevelBuilt), view = Ref<VirtualCamera>(_finishView),
+                          row, rowTop, pens = _field.pens, g, halfWidth = config().fieldHalfWidth,
+                          top = config().fieldTop](const LevelData& level) {
+        if (previous) previous(level);
+        if (!view) return;
+        view->framedPoints = row;
+        view->framingMargins.top = rowTop;
+        for (const Finish* pen : pens) {
+            if (!pen || !pen->node().activeSelf()) continue;
+            const Vec3 c = pen->node().worldPosition();
+            if (std::fabs(c.z - g.penRowZ) < 0.5f) continue;
+            // Backed away this far, the view would show the far fence under the panel's texts: it
+            // is framed too, under the widest top margin.
+            if (view->framedPoints.size() == row.size()) {
+                view->framingMargins.top = 0.45f;
+                view->framedPoints.push_back(Vec3(-halfWidth, 1.0f, top));
+                view->framedPoints.push_back(Vec3(halfWidth, 1.0f, top));
+            }
+            for (int i = 0; i < 8; ++i)
+                view->framedPoints.push_back(c + Vec3((i & 1 ? 0.5f : -0.5f) * g.penWidth,
+                                                      i & 2 ? 1.0f : 0.0f,
+                                                      (i & 4 ? 0.5f : -0.5f) * g.penDepth));
+        }
+    };
 }
 
 void Builder::levels(const FieldOptions& options) {

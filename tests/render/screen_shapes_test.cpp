@@ -10,6 +10,8 @@
 #include "app/render/gl_renderer.h"
 #include "app/render/glyph_atlas.h"
 #include "app/session/game_session.h"
+#include "framework/managers/game_data.h"
+#include "framework/managers/helpers/save_load_manager.h"
 #include "game/flock/flock.h"
 #include "game/flock/flock_agent.h"
 #include "game/level/flow/finish.h"
@@ -21,6 +23,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/wall_clock.h"
 #include "platform/render/virtual_camera_rig.h"
+#include "platform/storage/data_folder.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
@@ -29,6 +32,9 @@
 #include "platform/ui/ui_image.h"
 #include "support/session_options.h"
 #include "support/temp_folder.h"
+
+using VelmoEngine::Scripts::Managers::GameData;
+using VelmoEngine::Scripts::Managers::Helpers::SaveLoadManager;
 
 // The shipped field on the screens of the phones (and windows) it must play on: every control
 // and text inside the screen and its safe area, none on top of another, every text inside its
@@ -87,9 +93,25 @@ protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(atlas.load(GlRenderer::kDefaultFont, error)) << error;
+        open();
+    }
+
+    void open() {
         game = std::make_unique<GameSession>(sessionOptions(HERDING_ASSET_DIR, folder.path()));
         for (int i = 0; i < 600 && !game->inState("Loadout"); ++i) game->frame();
         game->frame();
+    }
+
+    // Quits and comes back with `level` saved as the one to play.
+    void reopenAt(int level) {
+        game->quit();
+        game.reset();
+        Scene writer;
+        DataFolder::of(writer).setPath(folder.path());
+        GameData saved;
+        saved.Level = level;
+        ASSERT_TRUE(SaveLoadManager::Save(saved, "Velmo.dat", SaveLoadManager::DefaultFolderName));
+        open();
     }
 
     Scene& scene() { return game->scene(); }
@@ -285,5 +307,37 @@ TEST_F(ScreenShapesTest, WinAndLosePanelsShowWholeOnEveryShape) {
     for (const ScreenShape& shape : kShapes) {
         use(shape);
         expectLaidOut(shape, "the lose panel");
+    }
+}
+
+// Record 17 places a pen beside the field, half way down. When the timer runs out the view of
+// the pens shows it with the row, for the player to see which pen was left short, and backed
+// away that far it still keeps the far fence below the panel's texts.
+TEST_F(ScreenShapesTest, TheTimeOutShowsAPenBesideTheFieldOnEveryShape) {
+    reopenAt(17);
+    ASSERT_TRUE(game->field().loadout->StartButton->click());
+    game->frame();
+    ASSERT_TRUE(game->inState("GameInProgress"));
+    for (int i = 0; i < 100 * 60 && !game->inState("GameOver"); ++i) game->frame();
+    ASSERT_TRUE(game->inState("GameOver"));
+    runUntil([&] { return game->field().lose->RestartButton->node().activeInHierarchy(); });
+    int beside = 0;
+    for (const Finish* pen : game->field().pens)
+        if (pen->node().activeInHierarchy() && pen->node().worldPosition().z < 10.0f) ++beside;
+    ASSERT_EQ(beside, 1);
+    const GameConfig& c = game->field().config;
+    for (const ScreenShape& shape : kShapes) {
+        use(shape);
+        expectLaidOut(shape, "the lose panel of record 17");
+        for (const Finish* pen : game->field().pens)
+            if (pen->node().activeInHierarchy()) expectPenInView(*pen, std::string(shape.name) + " finish");
+        float fenceTop = 0.0f;
+        for (const float x : {-c.fieldHalfWidth, c.fieldHalfWidth})
+            fenceTop = std::max(fenceTop, camera().worldToScreenPoint(Vec3(x, 1.0f, c.fieldTop)).y);
+        for (const Element& e : visibleElements()) {
+            const bool upperText = e.node->getComponent<TextLabel>() && e.box.y > shape.height * 0.5f;
+            if (!upperText) continue;
+            EXPECT_GT(e.box.y, fenceTop) << shape.name << ": " << describe(e);
+        }
     }
 }
