@@ -275,11 +275,43 @@ private:
             if (level.count == 0) continue;
             const uint32_t there = passive ? _levelActiveCategories[size_t(l)] : _levelCategories[size_t(l)];
             if ((there & categories) == 0) continue;
-            visitCells(level, l, level.reachOf(box), [&](const Cell& cell) {
+            auto visitCell = [&](const Cell& cell) {
                 if ((cellCategories[size_t(&cell - _cells.data())] & categories) == 0) return;
                 const size_t n = collectHits(cell, box, categories);
                 for (size_t k = 0; k < n; ++k) visit(_hits[k]);
-            });
+            };
+            const CellRange range = level.reachOf(box);
+            // A passive proxy (the ground, a fence) pairs only in cells with active ones, which
+            // are few: a sweep over those beats one over every cell it spans.
+            const std::vector<int32_t>& active = _levelActiveCells[size_t(l)];
+            if (!passive || int64_t(active.size()) >= range.count()) {
+                visitCells(level, l, range, visitCell);
+                continue;
+            }
+            for (const int32_t c : active) {
+                const Cell& cell = _cells[size_t(c)];
+                if (cell.x >= range.x0 && cell.x <= range.x1 && cell.z >= range.z0 && cell.z <= range.z1)
+                    visitCell(cell);
+            }
+        }
+    }
+
+    // Calls visit for the pairs of an entry of cell `from` (an active one, with activeOnly) and
+    // one of the neighbouring cell `to`.
+    template <class Visit>
+    void pairAcross(const Cell& from, int32_t fromIndex, int32_t to, bool activeOnly, Visit& visit) const {
+        const uint32_t there = _cellCategories[size_t(to)];
+        if ((_cellCollidesWith[size_t(fromIndex)] & there) == 0) return;
+        for (const Entry& a : from.entries) {
+            if ((activeOnly && a.passive) || (a.collidesWith & there) == 0) continue;
+            for (const Entry& b : _cells[size_t(to)].entries) {
+                if (!a.pairsWith(b) || !a.overlaps(b)) continue;
+                if (a.id < b.id) {
+                    visit(a.id, b.id);
+                } else {
+                    visit(b.id, a.id);
+                }
+            }
         }
     }
 
@@ -302,6 +334,8 @@ private:
     mutable std::vector<uint32_t> _cellCollidesWith;
     mutable std::array<uint32_t, kLevels> _levelCategories{};
     mutable std::array<uint32_t, kLevels> _levelActiveCategories{};
+    // Per level, the cells that hold an active proxy.
+    mutable std::array<std::vector<int32_t>, kLevels> _levelActiveCells;
     std::vector<uint32_t> _scratch;
     std::vector<size_t> _runStarts;
     // All zero between queries.
@@ -471,27 +505,44 @@ void BroadPhaseGrid::findPairs(Visit&& visit) const {
     _cellCategories.resize(_cells.size());
     _cellActiveCategories.resize(_cells.size());
     _cellCollidesWith.resize(_cells.size());
-    _levelCategories.fill(0);
-    _levelActiveCategories.fill(0);
-    for (size_t c = 0; c < _cells.size(); ++c) {
-        uint32_t category = 0;
-        uint32_t active = 0;
-        uint32_t collidesWith = 0;
-        for (const Entry& e : _cells[c].entries) {
-            category |= e.category;
-            if (!e.passive) active |= e.category;
-            collidesWith |= e.collidesWith;
+    // Per level, whether any cell holds passive proxies alone.
+    std::array<bool, kLevels> passiveCells{};
+    for (int l = 0; l < kLevels; ++l) {
+        uint32_t levelCategories = 0;
+        uint32_t levelActive = 0;
+        bool passiveCell = false;
+        std::vector<int32_t>& activeCells = _levelActiveCells[size_t(l)];
+        activeCells.clear();
+        for (const int32_t c : _levels[l].cells) {
+            const std::vector<Entry>& entries = _cells[size_t(c)].entries;
+            uint32_t category = 0;
+            uint32_t active = 0;
+            uint32_t collidesWith = 0;
+            for (const Entry& e : entries) {
+                category |= e.category;
+                active |= e.passive ? 0u : e.category;
+                collidesWith |= e.collidesWith;
+            }
+            _cellCategories[size_t(c)] = category;
+            _cellActiveCategories[size_t(c)] = active;
+            _cellCollidesWith[size_t(c)] = collidesWith;
+            levelCategories |= category;
+            levelActive |= active;
+            passiveCell |= active == 0 && !entries.empty();
+            if (active != 0) activeCells.push_back(c);
         }
-        _cellCategories[c] = category;
-        _cellActiveCategories[c] = active;
-        _cellCollidesWith[c] = collidesWith;
-        _levelCategories[size_t(_cells[c].level)] |= category;
-        _levelActiveCategories[size_t(_cells[c].level)] |= active;
+        _levelCategories[size_t(l)] = levelCategories;
+        _levelActiveCategories[size_t(l)] = levelActive;
+        passiveCells[size_t(l)] = passiveCell;
     }
     for (int l = 0; l < kLevels; ++l) {
         for (const int32_t c : _levels[l].cells) {
             const Cell& cell = _cells[c];
             const size_t n = cell.entries.size();
+            // A cell of passive proxies alone (a stretch of fence) pairs only with proxies in
+            // cells that hold active ones, which look back at it below: most cells of a field
+            // are such, and need no look of their own.
+            if (_cellActiveCategories[c] == 0) continue;
             if ((_cellCollidesWith[c] & _cellCategories[c]) != 0) {
                 for (size_t i = 0; i < n; ++i) {
                     const Entry& a = cell.entries[i];
@@ -502,23 +553,16 @@ void BroadPhaseGrid::findPairs(Visit&& visit) const {
                     }
                 }
             }
-            if (n == 0) continue;
             for (const auto& step : kForward) {
                 const int32_t nc = findCell(l, cell.x + step[0], cell.z + step[1]);
-                if (nc < 0) continue;
-                const uint32_t there = _cellCategories[nc];
-                if ((_cellCollidesWith[c] & there) == 0) continue;
-                for (const Entry& a : cell.entries) {
-                    if ((a.collidesWith & there) == 0) continue;
-                    for (const Entry& b : _cells[nc].entries) {
-                        if (!a.pairsWith(b) || !a.overlaps(b)) continue;
-                        if (a.id < b.id) {
-                            visit(a.id, b.id);
-                        } else {
-                            visit(b.id, a.id);
-                        }
-                    }
-                }
+                if (nc >= 0) pairAcross(cell, c, nc, false, visit);
+            }
+            // The cells behind, which would have looked this way, when they hold passive
+            // proxies alone: only this cell's active ones can pair with them.
+            if (!passiveCells[size_t(l)]) continue;
+            for (const auto& step : kForward) {
+                const int32_t nc = findCell(l, cell.x - step[0], cell.z - step[1]);
+                if (nc >= 0 && _cellActiveCategories[nc] == 0) pairAcross(cell, c, nc, true, visit);
             }
         }
     }
