@@ -214,6 +214,20 @@ protected:
                     expectInView(agent->node().worldPosition(), view + ": " + agent->node().name());
     }
 
+    // The panels' texts in the upper half of the screen read on the grass beyond the field,
+    // not across its far fence.
+    void expectFenceBelowTheUpperTexts(const ScreenShape& shape) {
+        const GameConfig& c = game->field().config;
+        float fenceTop = 0.0f;
+        for (const float x : {-c.fieldHalfWidth, c.fieldHalfWidth})
+            fenceTop = std::max(fenceTop, camera().worldToScreenPoint(Vec3(x, 1.0f, c.fieldTop)).y);
+        for (const Element& e : visibleElements()) {
+            const bool upperText = e.node->getComponent<TextLabel>() && e.box.y > shape.height * 0.5f;
+            if (!upperText) continue;
+            EXPECT_GT(e.box.y, fenceTop) << shape.name << ": " << describe(e);
+        }
+    }
+
     void expectPenInView(const Finish& pen, const std::string& view) {
         const glm::mat4 m = pen.node().localToWorldMatrix();
         for (const float x : {-3.75f, 3.75f})
@@ -294,6 +308,7 @@ TEST_F(ScreenShapesTest, WinAndLosePanelsShowWholeOnEveryShape) {
         expectLaidOut(shape, "the win panel");
         for (const Finish* pen : game->field().pens)
             if (pen->node().activeInHierarchy()) expectPenInView(*pen, std::string(shape.name) + " finish");
+        expectFenceBelowTheUpperTexts(shape);
     }
 
     ASSERT_TRUE(game->field().win->GoLoadoutButton->click());
@@ -325,19 +340,11 @@ TEST_F(ScreenShapesTest, TheTimeOutShowsAPenBesideTheFieldOnEveryShape) {
     for (const Finish* pen : game->field().pens)
         if (pen->node().activeInHierarchy() && pen->node().worldPosition().z < 10.0f) ++beside;
     ASSERT_EQ(beside, 1);
-    const GameConfig& c = game->field().config;
     for (const ScreenShape& shape : kShapes) {
         use(shape);
         expectLaidOut(shape, "the lose panel of record 17");
         for (const Finish* pen : game->field().pens)
             if (pen->node().activeInHierarchy()) expectPenInView(*pen, std::string(shape.name) + " finish");
-        float fenceTop = 0.0f;
-        for (const float x : {-c.fieldHalfWidth, c.fieldHalfWidth})
-            fenceTop = std::max(fenceTop, camera().worldToScreenPoint(Vec3(x, 1.0f, c.fieldTop)).y);
-        for (const Element& e : visibleElements()) {
-            const bool upperText = e.node->getComponent<TextLabel>() && e.box.y > shape.height * 0.5f;
-            if (!upperText) continue;
-            EXPECT_GT(e.box.y, fenceTop) << shape.name << ": " << describe(e);
-        }
+        expectFenceBelowTheUpperTexts(shape);
     }
 }
