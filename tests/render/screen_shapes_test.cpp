@@ -214,13 +214,28 @@ protected:
                     expectInView(agent->node().worldPosition(), view + ": " + agent->node().name());
     }
 
+    // Screen height of the top of the far fence.
+    float farFenceTop() {
+        const GameConfig& c = game->field().config;
+        float top = 0.0f;
+        for (const float x : {-c.fieldHalfWidth, c.fieldHalfWidth})
+            top = std::max(top, camera().worldToScreenPoint(Vec3(x, 1.0f, c.fieldTop)).y);
+        return top;
+    }
+
+    // The view of the pens under an end panel: the panel laid out, every placed pen in view and
+    // the far fence below the panel's upper texts.
+    void expectPensShown(const ScreenShape& shape, const std::string& state) {
+        expectLaidOut(shape, state);
+        for (const Finish* pen : game->field().pens)
+            if (pen->node().activeInHierarchy()) expectPenInView(*pen, std::string(shape.name) + " finish");
+        expectFenceBelowTheUpperTexts(shape);
+    }
+
     // The panels' texts in the upper half of the screen read on the grass beyond the field,
     // not across its far fence.
     void expectFenceBelowTheUpperTexts(const ScreenShape& shape) {
-        const GameConfig& c = game->field().config;
-        float fenceTop = 0.0f;
-        for (const float x : {-c.fieldHalfWidth, c.fieldHalfWidth})
-            fenceTop = std::max(fenceTop, camera().worldToScreenPoint(Vec3(x, 1.0f, c.fieldTop)).y);
+        const float fenceTop = farFenceTop();
         for (const Element& e : visibleElements()) {
             const bool upperText = e.node->getComponent<TextLabel>() && e.box.y > shape.height * 0.5f;
             if (!upperText) continue;
@@ -285,10 +300,7 @@ TEST_F(ScreenShapesTest, PlayHudAndFieldShowWholeOnEveryShape) {
             EXPECT_LT(at.y, hudBottom) << shape.name << ": the count of " << pen->node().name();
         }
         // The line under the bar reads on the grass beyond the field, not across its far fence.
-        const GameConfig& c = game->field().config;
-        float fenceTop = 0.0f;
-        for (const float x : {-c.fieldHalfWidth, c.fieldHalfWidth})
-            fenceTop = std::max(fenceTop, camera().worldToScreenPoint(Vec3(x, 1.0f, c.fieldTop)).y);
+        const float fenceTop = farFenceTop();
         for (const Element& e : visibleElements()) {
             if (e.node->name() != "PushHint") continue;
             EXPECT_GT(e.box.y, fenceTop) << shape.name << ": " << describe(e);
@@ -305,10 +317,7 @@ TEST_F(ScreenShapesTest, WinAndLosePanelsShowWholeOnEveryShape) {
     runUntil([&] { return game->field().win->NextLevelButton->node().activeInHierarchy(); });
     for (const ScreenShape& shape : kShapes) {
         use(shape);
-        expectLaidOut(shape, "the win panel");
-        for (const Finish* pen : game->field().pens)
-            if (pen->node().activeInHierarchy()) expectPenInView(*pen, std::string(shape.name) + " finish");
-        expectFenceBelowTheUpperTexts(shape);
+        expectPensShown(shape, "the win panel");
     }
 
     ASSERT_TRUE(game->field().win->GoLoadoutButton->click());
@@ -342,9 +351,6 @@ TEST_F(ScreenShapesTest, TheTimeOutShowsAPenBesideTheFieldOnEveryShape) {
     ASSERT_EQ(beside, 1);
     for (const ScreenShape& shape : kShapes) {
         use(shape);
-        expectLaidOut(shape, "the lose panel of record 17");
-        for (const Finish* pen : game->field().pens)
-            if (pen->node().activeInHierarchy()) expectPenInView(*pen, std::string(shape.name) + " finish");
-        expectFenceBelowTheUpperTexts(shape);
+        expectPensShown(shape, "the lose panel of record 17");
     }
 }
